@@ -1,0 +1,51 @@
+#include "app/BuiltInTexts.h"
+
+namespace {
+
+constexpr BUILTIN_TEXT kTexts[] = {
+    {u"C_OK", u"OK", u"OK"},
+    {u"C_CANCEL", u"Abbrechen", u"Cancel"},
+    {u"E_CONNECTION_TEST_FAILED", u"Verbindungstest fehlgeschlagen", u"Connection Test Failed"},
+    {u"E_FILE_NOT_FOUND", u"Datei nicht gefunden", u"File Not Found"},
+    {u"E_FILE_NOT_FOUND_TERMINATING", u"Die Datei \"%s\" wurde nicht gefunden.\r\nDie Installation wird abgebrochen.",
+     u"The file \"%s\" could not be found.\r\nThe installation will be terminated."},
+    {u"E_INSTALLATION_ERROR", u"Installationsfehler", u"Installation Error"},
+    {u"E_INSTALL_COMPONENT_ERROR", u"Bei der Installation der Komponente ist ein Fehler aufgetreten.",
+     u"An error occured while installing the component."},
+    {u"E_DOWNLOAD_FAILED", u"Download fehlgeschlagen", u"Download Failed"},
+    {u"E_UNKNOWN_DOWNLOAD_ERROR_DESC", u"Der Download wurde aufgrund eines unbekannten Fehlers abgebrochen.",
+     u"The download failed due to an unknown error."},
+    {u"I_CONNECTION_TEST_SUCCESSFUL", u"Verbindungstest erfolgreich", u"Connection Test Successful"},
+    {u"I_CONNECTION_TEST_SUCCESSFUL_DESC", u"Die Verbindung wurde erfolgreich hergestellt.",
+     u"The connection has been successfully established."},
+    {u"L_PROXY_CONFIGURATION", u"Proxy-Konfiguration", u"Proxy Configuration"},
+    {u"L_COMPONENT_INSTALLATION", u"Komponenteninstallation", u"Component Installation"},
+    {u"L_CONFIGURE_PROXY_SETTINGS", u"Proxy-Einstellungen festlegen", u"Configure Proxy Settings"},
+    {u"L_CONFIGURE_PROXY_SETTINGS_DESC",
+     u"Falls Sie einen Proxy-Server verwenden, aktivieren Sie bitte die Option \"Proxy-Server verwenden\", und "
+     u"passen Sie die Einstellungen Ihrer Konfiguration entsprechend an.",
+     u"If you are using a proxy server, please enable the \"Use Proxy Server\" checkbox below and adjust the "
+     u"settings according to your configuration."},
+    {u"L_USE_PROXY_SERVER", u"Proxy-Server verwenden", u"Use Proxy Server"},
+    {u"L_PROXY_SERVER_ADDRESS", u"Proxy-Server-Addresse", u"Proxy Server Address"},
+    {u"L_AUTHENTICATION_REQUIRED", u"Anmeldung erforderlich", u"Authentication Required"},
+    {u"L_USERNAME", u"Benutzer", u"Username"},
+    {u"L_PASSWORD", u"Kennwort", u"Password"},
+    {u"L_TEST_SETTINGS", u"Einstellungen testen", u"Test Settings"},
+    {u"L_INITIALISING_COMPONENT_0", u"Komponente \"%s\" wird initialisiert...", u"Initialising component \"%s\"..."},
+    {u"L_DOWNLOADING_0", u"%s wird heruntergeladen...", u"Downloading %s..."},
+    {u"L_INSTALLING_0", u"%s wird installiert...", u"Installing %s..."},
+    {u"L_REMOVING_TEMP_FILES", u"Temporäre Dateien werden entfernt...", u"Removing temporary files..."},
+    {u"L_DOWNLOAD_SPEED", u"Downloadrate: %s/s", u"Download speed: %s/s"},
+    {u"L_ESTIMATED_TIME_REMAINING", u"Ungefähr %s verbleibend.", u"About %s remaining."},
+    {u"Q_ABORT_INSTALLATION", u"Installation abbrechen?", u"Abort Installation?"},
+    {u"Q_ABORT_INSTALLATION_DESC", u"Sind Sie sicher, dass Sie die Installation abbrechen möchten?",
+     u"Are you sure you want to abort the installation?"},
+    {u"W_REBOOT_REQUIRED_TERMINATING",
+     u"Die Komponente erfordert einen Neustart des Systems.\r\nDie Installation wird abgebrochen.",
+     u"The component requires a reboot of the system.\r\nThe installation will be terminated."},
+};
+
+} // namespace
+
+std::span<const BUILTIN_TEXT> BuiltInTexts() { return kTexts; }

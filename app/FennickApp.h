@@ -1,0 +1,38 @@
+#pragma once
+// The application object of Fennick: it owns the text table and the task-dialog entry for the
+// whole run and carries the services every dialog reaches through it.
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WinApp.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+// The platform's task dialog, looked up at start-up; null when the platform has none.
+using PFTASKDIALOG = HRESULT (*)(void* hwndOwner, void* hInstance, LPCWSTR windowTitle, LPCWSTR mainInstruction,
+                                 LPCWSTR content, DWORD commonButtons, LPCWSTR icon, int* button);
+
+using TEXT_TABLE = std::map<std::u16string, std::u16string>;
+
+class CFennickApp : public CWinApp {
+public:
+    CFennickApp();
+    ~CFennickApp() override;
+
+    // Destroys the text table, traces the exit code and returns it.
+    int ExitInstance() override;
+
+    // Creates the text table and fills it from the catalogue at path (or "Prerequisites.xml"),
+    // or from the built-in table for the user's language.
+    void LoadTexts(std::u16string path);
+
+    // The text for key with its escapes turned into control characters; an unknown key returns itself.
+    std::u16string GetText(std::u16string key) const;
+
+    int m_nExitCode;
+    PFTASKDIALOG m_pfnTaskDialog;
+    std::unique_ptr<TEXT_TABLE> m_pTexts;
+};
+
+extern CFennickApp theApp;

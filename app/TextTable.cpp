@@ -1,0 +1,89 @@
+// The text table of the application object: loading it and looking texts up.
+#include "app/BuiltInTexts.h"
+#include "app/FennickApp.h"
+
+#include "platform/base/NumberText.h"
+#include "platform/kernel/Language.h"
+#include "platform/xml/Com.h"
+#include "platform/xml/XmlDocument.h"
+
+#include <optional>
+
+namespace {
+
+using platform::XmlDocument;
+using platform::XmlNode;
+
+// The language section for user language L: the first whose bits are all in L, else the last
+// one that has bits 0 and 3 set.
+std::optional<XmlNode> ChooseSection(const XmlDocument& doc, LANGID langId) {
+    const auto sections = doc.getElementsByTagName(u"language");
+    std::optional<XmlNode> fallback;
+    for (long i = 0; i < sections.length(); ++i) {
+        const XmlNode section = sections.item(i);
+        const auto attributes = section.attributes();
+        const auto win = attributes ? attributes->getNamedItem(u"win") : std::nullopt;
+        // A section without "win" reads as 0, like a value without digits.
+        const unsigned w = static_cast<unsigned>(_wtoi(win ? win->text() : std::u16string()));
+        if ((w & 9) == 9) fallback = section;
+        if ((langId & w) == w) return section;
+    }
+    return fallback;
+}
+
+void FillFromSection(TEXT_TABLE& table, const XmlNode& section) {
+    const auto children = section.childNodes();
+    for (long i = 0; i < children.length(); ++i) {
+        const XmlNode child = children.item(i);
+        const auto attributes = child.attributes();
+        if (!attributes) continue; // not an element
+        const auto id = attributes->getNamedItem(u"id");
+        // A text element without "id" is stored under the empty key.
+        table[id ? id->text() : std::u16string()] = child.text();
+    }
+}
+
+void FillBuiltIn(TEXT_TABLE& table, LANGID langId) {
+    const bool german = (langId & 7) == 7;
+    for (const auto& text : BuiltInTexts())
+        table[std::u16string(text.key)] = std::u16string(german ? text.german : text.english);
+    table[u"TITLE"] = std::u16string(BUILTIN_TITLE);
+}
+
+void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to) {
+    std::size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::u16string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+} // namespace
+
+void CFennickApp::LoadTexts(std::u16string path) {
+    m_pTexts = std::make_unique<TEXT_TABLE>();
+    TEXT_TABLE& table = *m_pTexts;
+    const LANGID langId = GetUserDefaultLangID();
+
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (auto doc = XmlDocument::create()) {
+        if (doc->load(path) || doc->load(u"Prerequisites.xml")) {
+            if (const auto section = ChooseSection(*doc, langId)) FillFromSection(table, *section);
+        }
+    }
+    if (table.empty()) FillBuiltIn(table, langId);
+    CoUninitialize();
+}
+
+std::u16string CFennickApp::GetText(std::u16string key) const {
+    std::u16string result = key;
+    if (!m_pTexts) return result;
+    const auto it = m_pTexts->find(key);
+    if (it == m_pTexts->end()) return result;
+    result = it->second;
+    ReplaceAll(result, u"\\r\\n", u"\r\n");
+    ReplaceAll(result, u"\\r", u"\r");
+    ReplaceAll(result, u"\\n", u"\n");
+    ReplaceAll(result, u"\\t", u"\t");
+    return result;
+}

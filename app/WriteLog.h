@@ -1,0 +1,9 @@
+#pragma once
+// The trace file "Fennick.log" in the user's temporary folder: one line per call, appended.
+
+#include <string>
+
+// Appends "dd.mm.yyyy hh:mm:ss<TAB>method<TAB>step<TAB>text<CR><LF>" in one byte per character.
+// CR and LF inside a text become blanks; characters above U+00FF become "?". Never fails visibly:
+// when the file cannot be written the line is dropped.
+void WriteLog(std::u16string method, std::u16string step, std::u16string text);

@@ -1,0 +1,188 @@
+#include "platform/kernel/Files.h"
+
+#include "platform/base/WideString.h"
+#include "platform/kernel/LastError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileObject : public platform::KernelObject {
+public:
+    explicit FileObject(int fd) : m_fd(fd) {}
+    ~FileObject() override { ::close(m_fd); }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int openFlags(DWORD access, DWORD disposition, bool& ok) {
+    ok = true;
+    const bool read = access & GENERIC_READ;
+    const bool write = access & (GENERIC_WRITE | FILE_APPEND_DATA);
+    int flags = O_CLOEXEC;
+    flags |= (read && write) ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    // Append-only access appends every write, as the platform does for FILE_APPEND_DATA alone.
+    if ((access & FILE_APPEND_DATA) && !(access & GENERIC_WRITE)) flags |= O_APPEND;
+    switch (disposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+    default: ok = false;
+    }
+    return flags;
+}
+
+// ENOENT is "file not found" when the folder exists and "path not found" when it does not.
+DWORD missingFileError(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return ERROR_FILE_NOT_FOUND;
+    struct stat st {};
+    const std::string dir = path.substr(0, slash);
+    return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+void setLastErrorForPath(const std::string& path) {
+    if (errno == ENOENT) SetLastError(missingFileError(path));
+    else platform::setLastErrorFromErrno();
+}
+
+} // namespace
+
+namespace platform {
+
+std::string nativePath(std::u16string_view path) {
+    std::string out = toUtf8(path);
+    for (auto& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+int fileDescriptor(HANDLE file) {
+    auto* object = objectAs<FileObject>(file);
+    return object ? object->fd() : -1;
+}
+
+} // namespace platform
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* security,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) {
+    if (fileName == nullptr || *fileName == 0) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool ok = false;
+    const int flags = openFlags(desiredAccess, creationDisposition, ok);
+    if (!ok) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string path = platform::nativePath(fileName);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        setLastErrorForPath(path);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Like the platform, OPEN_ALWAYS and CREATE_ALWAYS report an existing file through the last error.
+    SetLastError(ERROR_SUCCESS);
+    return platform::makeHandle(std::make_unique<FileObject>(fd));
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, void* overlapped) {
+    if (bytesWritten) *bytesWritten = 0;
+    const int fd = platform::fileDescriptor(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    const auto* p = static_cast<const char*>(buffer);
+    DWORD done = 0;
+    while (done < bytesToWrite) {
+        const ssize_t n = ::write(fd, p + done, bytesToWrite - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            platform::setLastErrorFromErrno();
+            if (bytesWritten) *bytesWritten = done;
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (bytesWritten) *bytesWritten = done;
+    return TRUE;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, void* overlapped) {
+    if (bytesRead) *bytesRead = 0;
+    const int fd = platform::fileDescriptor(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, bytesToRead);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        platform::setLastErrorFromErrno();
+        return FALSE;
+    }
+    if (bytesRead) *bytesRead = static_cast<DWORD>(n);
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    const int fd = platform::fileDescriptor(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (::fsync(fd) != 0) {
+        platform::setLastErrorFromErrno();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+    if (fileName == nullptr || *fileName == 0) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    const std::string path = platform::nativePath(fileName);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::unlink(path.c_str()) != 0) {
+        setLastErrorForPath(path);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD GetFileAttributesW(LPCWSTR fileName) {
+    if (fileName == nullptr || *fileName == 0) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    const std::string path = platform::nativePath(fileName);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        setLastErrorForPath(path);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Files: create or open, write, read, flush, close, delete, with the platform's last-error codes.
+// Both "\" and "/" separate path parts.
+
+#include "platform/base/WinTypes.h"
+#include "platform/kernel/KernelObject.h"
+
+#include <string>
+#include <string_view>
+
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD FILE_APPEND_DATA = 0x00000004;
+
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
+
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+struct SECURITY_ATTRIBUTES;
+
+// Opens or creates a file. Returns INVALID_HANDLE_VALUE and sets the last error on failure.
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* security,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+
+// Writes all of the bytes (retrying short writes); appends when opened with FILE_APPEND_DATA alone.
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, void* overlapped);
+
+// Reads up to bytesToRead bytes; 0 bytes read with TRUE means the end of the file.
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, void* overlapped);
+
+BOOL FlushFileBuffers(HANDLE file);
+BOOL DeleteFileW(LPCWSTR fileName);
+DWORD GetFileAttributesW(LPCWSTR fileName);
+
+namespace platform {
+
+// The local path a platform path names: "\" becomes "/", the text becomes UTF-8.
+std::string nativePath(std::u16string_view path);
+
+// The file descriptor behind a file handle, or -1.
+int fileDescriptor(HANDLE file);
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#pragma once
+// The user's temporary folder: <TMPDIR or /tmp>/fennick-<uid>/, private to the user.
+
+#include "platform/base/WinTypes.h"
+
+// Writes the folder, ending in "/", into buffer and returns its length. When the buffer is too
+// small, returns the size needed (terminator included) and writes nothing. Returns 0 and sets the
+// last error when the folder cannot be made, or exists but is a link, belongs to another user or
+// is open to group or others.
+DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);

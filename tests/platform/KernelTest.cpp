@@ -1,0 +1,222 @@
+// Kernel stand-ins: the private temporary folder, path joining, files and their error codes,
+// the language identifier, the version and the 64-bit test.
+#include "ScopedEnv.h"
+
+#include "platform/base/WideString.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/FormatMessage.h"
+#include "platform/kernel/Language.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/Path.h"
+#include "platform/kernel/SystemInfo.h"
+#include "platform/kernel/TempPath.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
+
+namespace {
+
+std::u16string tempPath() {
+    WCHAR buffer[MAX_PATH] = {0};
+    const DWORD n = GetTempPathW(MAX_PATH, buffer);
+    return n == 0 ? std::u16string() : std::u16string(buffer, n);
+}
+
+fs::path privateFolder(const TempFolder& base) { return base.path() / ("fennick-" + std::to_string(::geteuid())); }
+
+} // namespace
+
+TEST(TempPath, CreatesAPrivateFolderEndingInASlash) {
+    TempFolder base;
+    ScopedEnv tmp("TMPDIR", base.path().string() + "/");
+    const std::u16string path = tempPath();
+    EXPECT_EQ(platform::toUtf8(path), privateFolder(base).string() + "/");
+    struct stat st {};
+    ASSERT_EQ(::lstat(privateFolder(base).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(tempPath(), path) << "a second call finds the same folder";
+}
+
+TEST(TempPath, ReportsTheSizeNeededWhenTheBufferIsTooSmall) {
+    TempFolder base;
+    ScopedEnv tmp("TMPDIR", base.path().string());
+    WCHAR small[4] = {u'x', 0, 0, 0};
+    const DWORD needed = GetTempPathW(4, small);
+    EXPECT_EQ(needed, privateFolder(base).string().size() + 2); // "/" and the terminator
+    EXPECT_EQ(small[0], u'x');
+}
+
+TEST(TempPath, RefusesAFolderThatIsNotPrivate) {
+    TempFolder base;
+    ScopedEnv tmp("TMPDIR", base.path().string());
+    const fs::path dir = privateFolder(base);
+
+    fs::create_directory(dir);
+    ::chmod(dir.c_str(), 0755);
+    SetLastError(0);
+    EXPECT_EQ(tempPath(), u"") << "open to others";
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+
+    fs::remove(dir);
+    fs::create_directory(base.path() / "elsewhere");
+    ::chmod((base.path() / "elsewhere").c_str(), 0700);
+    fs::create_directory_symlink(base.path() / "elsewhere", dir);
+    EXPECT_EQ(tempPath(), u"") << "a link, even to a private folder";
+
+    fs::remove(dir);
+    EXPECT_NE(tempPath(), u"") << "a fresh folder is made again";
+}
+
+struct CombineCase {
+    std::u16string dir, file, expected;
+};
+
+class PathCombine : public testing::TestWithParam<CombineCase> {};
+
+TEST_P(PathCombine, JoinsByThePlatformRule) {
+    WCHAR dest[MAX_PATH] = {0};
+    const auto& c = GetParam();
+    ASSERT_EQ(PathCombineW(dest, c.dir.c_str(), c.file.c_str()), dest);
+    EXPECT_EQ(std::u16string(dest), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathCombine,
+                         testing::Values(CombineCase{u"/tmp/f/", u"Fennick.log", u"/tmp/f/Fennick.log"},
+                                         CombineCase{u"/tmp/f", u"a.xml", u"/tmp/f/a.xml"},
+                                         CombineCase{u"/tmp/f/", u"sub\\setup.sh", u"/tmp/f/sub\\setup.sh"},
+                                         CombineCase{u"/tmp/f/", u"/etc/passwd", u"/etc/passwd"},
+                                         CombineCase{u"/tmp/f/", u"./x", u"/tmp/f/x"},
+                                         CombineCase{u"/tmp/f/", u"a/../b", u"/tmp/f/b"},
+                                         CombineCase{u"", u"x", u"x"}, CombineCase{u"/tmp/", u"", u"/tmp/"}));
+
+TEST(PathCombine, FailsWhenTheResultDoesNotFit) {
+    WCHAR dest[MAX_PATH] = {u'x'};
+    const std::u16string longName(MAX_PATH, u'a');
+    EXPECT_EQ(PathCombineW(dest, u"/tmp/", longName.c_str()), nullptr);
+    EXPECT_EQ(dest[0], 0);
+    const std::u16string fits(MAX_PATH - 1 - 5, u'a');
+    EXPECT_NE(PathCombineW(dest, u"/tmp/", fits.c_str()), nullptr);
+}
+
+TEST(Files, ErrorCodesAreThePlatformsOwn) {
+    TempFolder base;
+    const std::u16string missing = platform::toWide((base.path() / "missing.txt").string());
+    const std::u16string noFolder = platform::toWide((base.path() / "nope" / "x.txt").string());
+
+    EXPECT_EQ(CreateFileW(missing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(CreateFileW(noFolder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(DeleteFileW(missing.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    if (::geteuid() != 0) { // root passes every permission check
+        ::chmod(base.path().c_str(), 0500);
+        EXPECT_EQ(CreateFileW(missing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        ::chmod(base.path().c_str(), 0700);
+    }
+}
+
+TEST(Files, WriteReadAppendAndDelete) {
+    TempFolder base;
+    const std::u16string name = platform::toWide((base.path() / "f.bin").string());
+    for (int round = 0; round < 2; ++round) {
+        platform::UniqueHandle h(CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(h.valid());
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(h.get(), "ab", 2, &written, nullptr));
+        EXPECT_EQ(written, 2u);
+    }
+    platform::UniqueHandle r(CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    char buf[8] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(r.get(), buf, sizeof buf, &read, nullptr));
+    EXPECT_EQ(std::string(buf, read), "abab");
+    r.reset();
+    EXPECT_TRUE(DeleteFileW(name.c_str()));
+    EXPECT_FALSE(fs::exists(base.path() / "f.bin"));
+}
+
+TEST(FormatMessage, HasTextsInTheUsersLanguage) {
+    WCHAR buffer[1024] = {0};
+    ScopedEnv lang("LC_ALL", "de_AT.UTF-8");
+    ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_ACCESS_DENIED, 0,
+                             buffer, 1024, nullptr),
+              0u);
+    EXPECT_EQ(std::u16string(buffer), u"Zugriff verweigert\r\n");
+    ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0x0409, buffer, 1024, nullptr),
+              0u);
+    EXPECT_EQ(std::u16string(buffer), u"The system cannot find the file specified.\r\n");
+    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0xDEAD, 0, buffer, 1024, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+}
+
+struct LocaleCase {
+    const char* locale;
+    LANGID id;
+};
+
+class UserLanguage : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(UserLanguage, ComesFromTheLocale) {
+    ScopedEnv all("LC_ALL", GetParam().locale);
+    EXPECT_EQ(GetUserDefaultLangID(), GetParam().id) << GetParam().locale;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserLanguage,
+    testing::Values(LocaleCase{"de_DE.UTF-8", 0x0407}, LocaleCase{"de_CH.UTF-8", 0x0807}, LocaleCase{"de_AT", 0x0C07},
+                    LocaleCase{"de_LU", 0x1007}, LocaleCase{"de_LI", 0x1407}, LocaleCase{"de_BE.UTF-8", 0x0407},
+                    LocaleCase{"en_US.UTF-8", 0x0409}, LocaleCase{"en_GB.UTF-8@euro", 0x0809},
+                    LocaleCase{"en_AU", 0x0C09}, LocaleCase{"en_CA", 0x1009}, LocaleCase{"en_NZ", 0x1409},
+                    LocaleCase{"en_IE", 0x1809}, LocaleCase{"en_ZA", 0x1C09}, LocaleCase{"en_IN", 0x4009},
+                    LocaleCase{"en_SG", 0x4809}, LocaleCase{"en_NG", 0x0409}, LocaleCase{"fr_FR.UTF-8", 0x040C},
+                    LocaleCase{"fi_FI", 0x040B}, LocaleCase{"is_IS", 0x040F}, LocaleCase{"C", 0x0409},
+                    LocaleCase{"POSIX", 0x0409}, LocaleCase{"C.UTF-8", 0x0409}, LocaleCase{"xx_YY", 0x0409}));
+
+TEST(UserLanguage, TakesLcAllThenLcMessagesThenLang) {
+    ScopedEnv all("LC_ALL", std::nullopt);
+    ScopedEnv messages("LC_MESSAGES", "de_AT.UTF-8");
+    ScopedEnv lang("LANG", "en_GB.UTF-8");
+    EXPECT_EQ(GetUserDefaultLangID(), 0x0C07);
+    ScopedEnv noMessages("LC_MESSAGES", std::nullopt);
+    EXPECT_EQ(GetUserDefaultLangID(), 0x0809);
+}
+
+TEST(SystemInfo, ReportsVersion62AndThe64BitHost) {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(GetVersionExW(&info));
+    EXPECT_EQ(info.dwMajorVersion, 6u);
+    EXPECT_EQ(info.dwMinorVersion, 2u);
+
+    HMODULE kernel = LoadLibraryW(u"kernel32.DLL");
+    ASSERT_NE(kernel, nullptr);
+    auto isWow64 = reinterpret_cast<BOOL (*)(HANDLE, BOOL*)>(GetProcAddress(kernel, "IsWow64Process"));
+    ASSERT_NE(isWow64, nullptr);
+    EXPECT_EQ(GetProcAddress(kernel, "NoSuchFunction"), nullptr);
+    FreeLibrary(kernel);
+
+    BOOL wow64 = FALSE;
+    platform::testing::setHostIs64Bit(true);
+    ASSERT_TRUE(isWow64(GetCurrentProcess(), &wow64));
+    EXPECT_TRUE(wow64);
+    platform::testing::setHostIs64Bit(false);
+    ASSERT_TRUE(isWow64(GetCurrentProcess(), &wow64));
+    EXPECT_FALSE(wow64);
+    platform::testing::setHostIs64Bit(std::nullopt);
+    ASSERT_TRUE(isWow64(GetCurrentProcess(), &wow64));
+    EXPECT_EQ(wow64 == TRUE, sizeof(void*) == 8);
+    EXPECT_EQ(LoadLibraryW(u"NoSuch.dll"), nullptr);
+}

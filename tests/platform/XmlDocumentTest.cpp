@@ -1,0 +1,174 @@
+// The XML document: encodings, hostile documents, and the operations the readers rely on.
+#include "ScopedEnv.h"
+
+#include "platform/base/WideString.h"
+#include "platform/xml/Com.h"
+#include "platform/xml/XmlDocument.h"
+
+#include <gtest/gtest.h>
+
+using platform::XmlDocument;
+using testsupport::TempFolder;
+using testsupport::writeFileBytes;
+
+namespace {
+
+class XmlTest : public testing::Test {
+protected:
+    void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    void TearDown() override { CoUninitialize(); }
+
+    std::unique_ptr<XmlDocument> loadBytes(const std::string& bytes, bool* ok = nullptr) {
+        const auto path = m_dir.path() / "doc.xml";
+        writeFileBytes(path, bytes);
+        auto doc = XmlDocument::create();
+        const bool loaded = doc->load(platform::toWide(path.string()));
+        if (ok) *ok = loaded;
+        return doc;
+    }
+
+    // The text of the first element of that name.
+    static std::u16string firstText(const XmlDocument& doc, std::u16string_view name) {
+        const auto list = doc.getElementsByTagName(name);
+        return list.length() > 0 ? list.item(0).text() : u"<none>";
+    }
+
+    TempFolder m_dir;
+};
+
+std::string utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(XmlTest, EveryEncodingGivesTheRightCharacters) {
+    const std::u16string expected = u"Gr\u00FC\u00DFe \u20AC";
+    const std::u16string body = u"<a><t>Gr\u00FC\u00DFe \u20AC</t></a>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + platform::toUtf8(body)},
+        {"UTF-8 without declaration", platform::toUtf8(body)},
+        {"UTF-16LE with BOM", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, false)},
+        {"UTF-16BE with BOM", utf16(body, true)},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a><t>Gr\xFC\xDF" "e \x80</t></a>"},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        auto doc = loadBytes(c.bytes, &ok);
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_EQ(firstText(*doc, u"t"), expected) << c.name;
+    }
+    bool ok = false;
+    auto latin1 = loadBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><t>Gr\xFC\xDF" "e</t></a>", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(firstText(*latin1, u"t"), u"Gr\u00FC\u00DF" u"e");
+}
+
+TEST_F(XmlTest, ExternalEntityNamingALocalFileStaysOut) {
+    const auto secret = m_dir.path() / "secret.txt";
+    writeFileBytes(secret, "TOPSECRET");
+    bool ok = false;
+    auto doc = loadBytes("<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + secret.string() +
+                             "\">]><a><t>before&x;after</t></a>",
+                         &ok);
+    EXPECT_TRUE(ok);
+    const std::u16string text = firstText(*doc, u"t");
+    EXPECT_EQ(text.find(u"TOPSECRET"), std::u16string::npos);
+    EXPECT_EQ(text, u"beforeafter");
+}
+
+TEST_F(XmlTest, EntityExpansionBombDoesNotExplode) {
+    std::string dtd = "<!DOCTYPE a [<!ENTITY l0 \"lollollollollollollollollollol\">";
+    for (int i = 1; i <= 9; ++i) {
+        dtd += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) dtd += "&l" + std::to_string(i - 1) + ";";
+        dtd += "\">";
+    }
+    dtd += "]>";
+    bool ok = true;
+    auto doc = loadBytes("<?xml version=\"1.0\"?>" + dtd + "<a><t>&l9;</t></a>", &ok);
+    // Fully expanded it would be 30 GB of text; the parser refuses it.
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(doc->getElementsByTagName(u"t").length(), 0);
+}
+
+TEST_F(XmlTest, ReadsElementsAttributesTextAndChildren) {
+    auto doc = loadBytes(R"(<root>
+        <language win="7"><!-- note --><text id="A">  eins
+        </text><?pi x?><text id="B">zwei<b>drei</b></text></language>
+        <x><language win="9"/></x>
+    </root>)");
+    const auto sections = doc->getElementsByTagName(u"language");
+    ASSERT_EQ(sections.length(), 2);
+    const auto first = sections.item(0);
+    ASSERT_TRUE(first.attributes().has_value());
+    EXPECT_EQ(first.attributes()->getNamedItem(u"win")->text(), u"7");
+    EXPECT_FALSE(first.attributes()->getNamedItem(u"WIN").has_value()) << "names match exactly";
+    EXPECT_EQ(sections.item(1).attributes()->getNamedItem(u"win")->text(), u"9");
+
+    const auto children = first.childNodes();
+    ASSERT_EQ(children.length(), 4); // comment, text, processing instruction, text
+    EXPECT_FALSE(children.item(0).attributes().has_value()) << "a comment has no attributes";
+    EXPECT_FALSE(children.item(2).attributes().has_value());
+    EXPECT_EQ(children.item(1).text(), u"eins") << "surrounding white space removed";
+    EXPECT_EQ(children.item(3).text(), u"zweidrei") << "descendants in document order";
+    EXPECT_EQ(doc->getElementsByTagName(u"missing").length(), 0);
+}
+
+TEST_F(XmlTest, AttributeValuesKeepTheirWhiteSpace) {
+    auto doc = loadBytes("<a v=\" 1 \"/>");
+    EXPECT_EQ(doc->getElementsByTagName(u"a").item(0).attributes()->getNamedItem(u"v")->text(), u" 1 ");
+}
+
+TEST_F(XmlTest, BadFilesFailToLoadAndLeaveAnEmptyDocument) {
+    const std::string cases[] = {"", "<a><b></a>", "<a>truncat", std::string("\x00\x01\x02\xFF\xFE\x7F", 6),
+                                 "just text"};
+    for (const auto& bytes : cases) {
+        bool ok = true;
+        auto doc = loadBytes(bytes, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(doc->getElementsByTagName(u"a").length(), 0);
+    }
+    auto doc = XmlDocument::create();
+    EXPECT_FALSE(doc->load(platform::toWide((m_dir.path() / "missing.xml").string())));
+    EXPECT_FALSE(doc->load(u""));
+}
+
+TEST_F(XmlTest, TenMegabyteDocumentLoads) {
+    std::string big = "<components>";
+    while (big.size() < 10 * 1024 * 1024) big += "<component name=\"Runtime library\">runtime.xml</component>";
+    big += "</components>";
+    bool ok = false;
+    auto doc = loadBytes(big, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_GT(doc->getElementsByTagName(u"component").length(), 150000);
+}
+
+TEST_F(XmlTest, NodesOutliveTheirDocument) {
+    std::optional<platform::XmlNode> node;
+    {
+        auto doc = loadBytes("<a><t>kept</t></a>");
+        node = doc->getElementsByTagName(u"t").item(0);
+    }
+    EXPECT_EQ(node->text(), u"kept");
+}
+
+TEST(XmlCom, DocumentNeedsTheComponentModel) {
+    HRESULT hr = S_OK;
+    EXPECT_EQ(XmlDocument::create(&hr), nullptr);
+    EXPECT_EQ(hr, CO_E_NOTINITIALIZED);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE);
+    EXPECT_NE(XmlDocument::create(), nullptr);
+    CoUninitialize();
+    CoUninitialize();
+    EXPECT_EQ(XmlDocument::create(), nullptr);
+}
