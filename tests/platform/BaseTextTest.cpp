@@ -3,6 +3,7 @@
 #include "platform/base/CaseCompare.h"
 #include "platform/base/NumberText.h"
 #include "platform/base/TextFormat.h"
+#include "platform/base/TimeSpan.h"
 #include "platform/base/WideString.h"
 
 #include <cmath>
@@ -105,3 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CompareCase{u"", u"", 0}, CompareCase{u"ab", u"abc", -1}, CompareCase{u"b", u"A", 1},
                     // "Z" counts as "z" (0x7A), so "_" (0x5F) sorts first; non-ASCII letters keep their case.
                     CompareCase{u"_", u"Z", -1}, CompareCase{u"\u00C4", u"\u00E4", -1}));
+
+TEST(TimeSpan, FormatsHoursMinutesSecondsWithinTheDay) {
+    const struct {
+        long long seconds;
+        const char16_t* expected;
+    } cases[] = {{0, u"00:00:00"}, {62, u"00:01:02"}, {3599, u"00:59:59"}, {25 * 3600, u"01:00:00"},
+                 {86399, u"23:59:59"}, {2147483647, u"03:14:07"}};
+    for (const auto& c : cases) EXPECT_EQ(CTimeSpan(c.seconds).Format(u"%H:%M:%S"), c.expected) << c.seconds;
+    EXPECT_EQ(CTimeSpan(90061).Format(u"%D days, 100%% %H%Q"), u"1 days, 100% 01%Q");
+}
