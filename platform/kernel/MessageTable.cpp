@@ -52,6 +52,7 @@ constexpr SystemMessage kMessages[] = {
      u"Der Dateiname oder die Erweiterung ist zu lang.\r\n"},
     {ERROR_MORE_DATA, u"More data is available.\r\n", u"Weitere Daten sind verfügbar.\r\n"},
     {ERROR_NO_MORE_ITEMS, u"No more data is available.\r\n", u"Es sind keine weiteren Daten vorhanden.\r\n"},
+    {ERROR_DIRECTORY, u"The directory name is invalid.\r\n", u"Der Verzeichnisname ist ungültig.\r\n"},
     {ERROR_IO_DEVICE, u"The request could not be performed because of an I/O device error.\r\n",
      u"Die Anforderung konnte wegen eines E/A-Gerätefehlers nicht ausgeführt werden.\r\n"},
     {ERROR_NO_ASSOCIATION, u"No application is associated with the specified file for this operation.\r\n",

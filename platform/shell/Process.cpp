@@ -1,0 +1,36 @@
+#include "platform/shell/Process.h"
+
+#include "platform/kernel/LastError.h"
+#include "platform/shell/ProcessObject.h"
+
+namespace {
+
+platform::ProcessObject* processOf(HANDLE handle) {
+    auto* process = platform::objectAs<platform::ProcessObject>(handle);
+    if (process == nullptr)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return process;
+}
+
+} // namespace
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    platform::ProcessObject* process = processOf(handle);
+    if (process == nullptr)
+        return WAIT_FAILED;
+    const bool ended = milliseconds == INFINITE ? process->waitForEnd() : process->waitForEnd(milliseconds);
+    if (ended)
+        return WAIT_OBJECT_0;
+    return GetLastError() == ERROR_SUCCESS ? WAIT_TIMEOUT : WAIT_FAILED;
+}
+
+BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
+    platform::ProcessObject* process = processOf(handle);
+    if (process == nullptr || exitCode == nullptr) {
+        if (process != nullptr)
+            SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *exitCode = process->exitCode().value_or(STILL_ACTIVE);
+    return TRUE;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Processes behind handles: waiting for one to end and reading its exit code.
+
+#include "platform/base/WinTypes.h"
+
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD STILL_ACTIVE = 259;
+
+// Waits until the process behind handle has ended, at most milliseconds (INFINITE: no limit).
+// WAIT_OBJECT_0 when it has ended, WAIT_TIMEOUT when the time ran out, WAIT_FAILED with the last
+// error set (ERROR_INVALID_HANDLE for a handle that is no process).
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// The exit code of the process behind handle, STILL_ACTIVE while it runs; a process ended by a
+// signal gives 128 plus the signal number. FALSE with ERROR_INVALID_HANDLE for a handle that is no process.
+BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode);

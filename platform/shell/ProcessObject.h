@@ -1,0 +1,40 @@
+#pragma once
+// The kernel object behind a process handle: a child of this process, waited for and reaped here.
+
+#include "platform/base/WinTypes.h"
+#include "platform/kernel/KernelObject.h"
+
+#include <optional>
+#include <sys/types.h>
+
+namespace platform {
+
+class ProcessObject : public KernelObject {
+public:
+    explicit ProcessObject(pid_t pid) : m_pid(pid) {}
+    // Reaps the child if it has already ended; a running child goes on running.
+    ~ProcessObject() override;
+    ProcessObject(const ProcessObject&) = delete;
+    ProcessObject& operator=(const ProcessObject&) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+    // Blocks until the child has ended; false with the last error set when it cannot be waited for.
+    bool waitForEnd();
+
+    // Waits at most milliseconds; true when the child has ended, false on time-out or failure
+    // (the last error tells: ERROR_SUCCESS for a time-out).
+    bool waitForEnd(DWORD milliseconds);
+
+    // The exit code once the child has ended, nullopt while it runs.
+    std::optional<DWORD> exitCode();
+
+private:
+    // One waitpid with the given options; true when the child has been reaped now or before.
+    bool reap(int options);
+
+    pid_t m_pid;
+    std::optional<DWORD> m_exitCode;
+};
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// What a file given to the shell names: a program, a document, a folder or an address.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class TargetKind {
+    Program,  // a regular file with its run bit that starts with an ELF header or a "#!" line
+    Document, // any other file
+    Folder,
+    Address, // "scheme:...", handed on as it is
+};
+
+struct ShellTarget {
+    TargetKind kind;
+    std::string location; // the absolute local path, or the address
+};
+
+// Resolves file (relative names against folder, or the working folder when folder is empty);
+// a bare name that is not there is looked for as a program on PATH. nullopt with the last error
+// set (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND) when it names nothing.
+std::optional<ShellTarget> resolveShellTarget(std::u16string_view file, std::u16string_view folder);
+
+// The absolute path of the first program called name on PATH, or nullopt.
+std::optional<std::string> findProgramOnPath(std::string_view name);
+
+} // namespace platform
