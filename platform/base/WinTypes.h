@@ -34,6 +34,23 @@ using LPBOOL = BOOL*;
 using HANDLE = void*;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
+// Windows are opaque handles of their own type, so a window is never mistaken for a kernel object.
+struct HWND__;
+using HWND = HWND__*;
+
+// A globally unique identifier, laid out as the platform lays it out.
+struct GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+
+    friend constexpr bool operator==(const GUID&, const GUID&) = default;
+};
+static_assert(sizeof(GUID) == 16);
+
+constexpr bool IsEqualGUID(const GUID& a, const GUID& b) { return a == b; }
+
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
