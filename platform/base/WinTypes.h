@@ -55,6 +55,19 @@ constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
 
+// A globally unique identifier, laid out as the platform lays it out.
+struct GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+
+    friend constexpr bool operator==(const GUID&, const GUID&) = default;
+};
+static_assert(sizeof(GUID) == 16);
+
+constexpr bool IsEqualGUID(const GUID& a, const GUID& b) { return a == b; }
+
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/kernel/MessageTable.h"
 
 #include "platform/kernel/LastError.h"
+#include "platform/kernel/TrustErrors.h"
 
 namespace platform {
 
@@ -59,6 +60,40 @@ constexpr SystemMessage kMessages[] = {
      u"Der angegebenen Datei ist keine Anwendung für diesen Vorgang zugeordnet.\r\n"},
     {ERROR_CANCELLED, u"The operation was canceled by the user.\r\n",
      u"Der Vorgang wurde vom Benutzer abgebrochen.\r\n"},
+    {static_cast<DWORD>(E_INVALIDARG), u"One or more arguments are not valid.\r\n",
+     u"Mindestens ein Argument ist ungültig.\r\n"},
+
+    // Trust check for signed code
+    {static_cast<DWORD>(TRUST_E_PROVIDER_UNKNOWN), u"The requested trust check is not known.\r\n",
+     u"Die angeforderte Vertrauensprüfung ist unbekannt.\r\n"},
+    {static_cast<DWORD>(TRUST_E_SUBJECT_FORM_UNKNOWN), u"The trust check does not support this kind of subject.\r\n",
+     u"Die Vertrauensprüfung unterstützt diese Art von Objekt nicht.\r\n"},
+    {static_cast<DWORD>(TRUST_E_NOSIGNATURE), u"No signature was found for the file.\r\n",
+     u"Für die Datei wurde keine Signatur gefunden.\r\n"},
+    {static_cast<DWORD>(CERT_E_EXPIRED), u"A certificate of the signature has expired or is not yet valid.\r\n",
+     u"Ein Zertifikat der Signatur ist abgelaufen oder noch nicht gültig.\r\n"},
+    {static_cast<DWORD>(CERT_E_UNTRUSTEDROOT),
+     u"The certificate chain of the signature ends in a certificate that is not trusted.\r\n",
+     u"Die Zertifikatkette der Signatur endet in einem Zertifikat, dem nicht vertraut wird.\r\n"},
+    {static_cast<DWORD>(CERT_E_CHAINING),
+     u"No certificate chain could be built from the signer to a trusted certificate.\r\n",
+     u"Vom Signierer konnte keine Zertifikatkette zu einem vertrauenswürdigen Zertifikat gebildet werden.\r\n"},
+    {static_cast<DWORD>(CERT_E_REVOKED), u"A certificate of the signature has been revoked by its issuer.\r\n",
+     u"Ein Zertifikat der Signatur wurde von seinem Aussteller widerrufen.\r\n"},
+    {static_cast<DWORD>(CERT_E_REVOCATION_FAILURE),
+     u"The revocation status of a certificate of the signature could not be checked.\r\n",
+     u"Der Sperrstatus eines Zertifikats der Signatur konnte nicht geprüft werden.\r\n"},
+    {static_cast<DWORD>(CERT_E_WRONG_USAGE), u"The signer's certificate is not valid for signing code.\r\n",
+     u"Das Zertifikat des Signierers ist nicht zum Signieren von Code zugelassen.\r\n"},
+    {static_cast<DWORD>(TRUST_E_NO_SIGNER_CERT), u"The signer's certificate was not found in the signature.\r\n",
+     u"Das Zertifikat des Signierers wurde in der Signatur nicht gefunden.\r\n"},
+    {static_cast<DWORD>(TRUST_E_CERT_SIGNATURE), u"The signature of a certificate could not be verified.\r\n",
+     u"Die Signatur eines Zertifikats konnte nicht überprüft werden.\r\n"},
+    {static_cast<DWORD>(TRUST_E_BAD_DIGEST),
+     u"The contents of the file do not match its signature; the file may have been altered.\r\n",
+     u"Der Inhalt der Datei stimmt nicht mit ihrer Signatur überein; die Datei wurde möglicherweise verändert.\r\n"},
+    {static_cast<DWORD>(CRYPT_E_BAD_MSG), u"The signature file does not hold a well-formed signature.\r\n",
+     u"Die Signaturdatei enthält keine korrekt aufgebaute Signatur.\r\n"},
 };
 
 } // namespace

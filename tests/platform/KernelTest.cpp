@@ -7,6 +7,7 @@
 #include "platform/kernel/FormatMessage.h"
 #include "platform/kernel/Language.h"
 #include "platform/kernel/LastError.h"
+#include "platform/kernel/MachineFolder.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/TempPath.h"
@@ -219,4 +220,17 @@ TEST(SystemInfo, ReportsVersion62AndThe64BitHost) {
     ASSERT_TRUE(isWow64(GetCurrentProcess(), &wow64));
     EXPECT_EQ(wow64 == TRUE, sizeof(void*) == 8);
     EXPECT_EQ(LoadLibraryW(u"NoSuch.dll"), nullptr);
+}
+
+TEST(MachineFolder, IsNamedByTheEnvironmentElseTheSystemFolder) {
+    {
+        ScopedEnv named("FENNICK_MACHINE_DIR", "/srv/fennick-machine");
+        EXPECT_EQ(platform::machineFolder(), "/srv/fennick-machine");
+    }
+    {
+        ScopedEnv empty("FENNICK_MACHINE_DIR", "");
+        EXPECT_EQ(platform::machineFolder(), "/var/lib/fennick");
+    }
+    ScopedEnv unset("FENNICK_MACHINE_DIR", std::nullopt);
+    EXPECT_EQ(platform::machineFolder(), "/var/lib/fennick");
 }

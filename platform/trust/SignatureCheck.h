@@ -1,0 +1,17 @@
+#pragma once
+// The check of one file against its detached CMS signature, chain and usage.
+
+#include "platform/base/WinTypes.h"
+
+namespace platform {
+
+// Which certificates must be shown not revoked by a revocation list of the trusted publishers.
+enum class RevocationScope { None, Signer, WholeChain };
+
+// Checks the bytes readable from file (from its current position to its end) against the
+// detached signature in signatureFile, both open kernel file handles; signatureFile may be
+// INVALID_HANDLE_VALUE when there is none. Returns 0 when the signature covers exactly those
+// bytes, its signer may sign code and its chain ends in a trusted publisher; else the trust code.
+HRESULT checkDetachedSignature(HANDLE file, HANDLE signatureFile, RevocationScope revocation);
+
+} // namespace platform
