@@ -10,6 +10,8 @@
 #include "platform/shell/Spawn.h"
 
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,11 +109,25 @@ bool start(const platform::SpawnRequest& request, bool keepProcess, SHELLEXECUTE
     return true;
 }
 
+// A caller that keeps the process handle is starting an installer it has just downloaded, and a
+// downloaded file has no run bit yet. Like the platform, which runs a program by what it is, the
+// shell then gives a program file of the caller's own its owner's run bit.
+void makeOwnProgramRunnable(platform::ShellTarget& target) {
+    struct stat st {};
+    if (target.kind != TargetKind::Document || !platform::startsLikeAProgram(target.location) ||
+        ::stat(target.location.c_str(), &st) != 0 || st.st_uid != ::geteuid())
+        return;
+    if (::chmod(target.location.c_str(), (st.st_mode & 07777) | S_IXUSR) == 0)
+        target.kind = TargetKind::Program;
+}
+
 bool execute(SHELLEXECUTEINFOW& info) {
     const auto verb = verbOf(info.lpVerb);
-    const auto target = platform::resolveShellTarget(textOf(info.lpFile), textOf(info.lpDirectory));
+    auto target = platform::resolveShellTarget(textOf(info.lpFile), textOf(info.lpDirectory));
     if (!target)
         return false;
+    if (verb == Verb::Open && (info.fMask & SEE_MASK_NOCLOSEPROCESS))
+        makeOwnProgramRunnable(*target);
     if (!verb) {
         SetLastError(ERROR_NO_ASSOCIATION);
         return false;

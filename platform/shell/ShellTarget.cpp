@@ -31,18 +31,6 @@ bool isAddress(std::u16string_view file) {
     return true;
 }
 
-bool startsLikeAProgram(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    char head[4] = {0, 0, 0, 0};
-    const ssize_t n = ::read(fd, head, sizeof head);
-    ::close(fd);
-    if (n >= 2 && head[0] == '#' && head[1] == '!')
-        return true;
-    return n == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
-}
-
 bool isRunnableFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -85,6 +73,21 @@ std::optional<std::string> absolutePath(const std::string& name, const std::stri
 }
 
 } // namespace
+
+bool startsLikeAProgram(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char head[4] = {0, 0, 0, 0};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n >= 2 && head[0] == '#' && head[1] == '!')
+        return true;
+    return n == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+}
 
 std::optional<std::string> findProgramOnPath(std::string_view name) {
     const char* path = std::getenv("PATH");

@@ -24,6 +24,9 @@ struct ShellTarget {
 // set (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND) when it names nothing.
 std::optional<ShellTarget> resolveShellTarget(std::u16string_view file, std::u16string_view folder);
 
+// True for a regular file that starts with an ELF header or a "#!" line, whatever its run bit.
+bool startsLikeAProgram(const std::string& path);
+
 // The absolute path of the first program called name on PATH, or nullopt.
 std::optional<std::string> findProgramOnPath(std::string_view name);
 

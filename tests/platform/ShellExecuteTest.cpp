@@ -84,6 +84,23 @@ TEST_F(ShellTest, StartsAnInstallerFromTheWorkingFolderWithItsParametersAndExitC
                                          m_work, "5")});
 }
 
+TEST_F(ShellTest, ADownloadedInstallerWithoutRunBitStartsWhenTheHandleIsKept) {
+    writeRecorder(m_work, "setup.sh", m_records, {.exitCode = 4});
+    fs::permissions(m_work / "setup.sh", fs::perms::owner_read | fs::perms::owner_write);
+    writeFileBytes(m_work / "readme.txt", "not a program");
+
+    EXPECT_EQ(runToEnd(startRequest(u"setup.sh", u"")), 4);
+    EXPECT_TRUE((fs::status(m_work / "setup.sh").permissions() & fs::perms::owner_exec) != fs::perms::none);
+    EXPECT_EQ(runToEnd(startRequest(u"readme.txt", u"")), -1) << "a document still has no process";
+    EXPECT_TRUE((fs::status(m_work / "readme.txt").permissions() & fs::perms::owner_exec) == fs::perms::none);
+
+    // The plain call, as the launcher makes it, never adds a run bit: the script goes to xdg-open.
+    writeRecorder(m_work, "other.sh", m_records);
+    fs::permissions(m_work / "other.sh", fs::perms::owner_read | fs::perms::owner_write);
+    ShellExecuteW(nullptr, u"open", wide(m_work / "other.sh").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    EXPECT_TRUE((fs::status(m_work / "other.sh").permissions() & fs::perms::owner_exec) == fs::perms::none);
+}
+
 TEST_F(ShellTest, FindsAProgramOnPathAndReportsHowItEnded) {
     struct Case {
         std::u16string parameters;
