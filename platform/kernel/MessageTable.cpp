@@ -1,5 +1,6 @@
 #include "platform/kernel/MessageTable.h"
 
+#include "platform/inet/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 
 namespace platform {
@@ -52,12 +53,48 @@ constexpr SystemMessage kMessages[] = {
      u"Der Dateiname oder die Erweiterung ist zu lang.\r\n"},
     {ERROR_MORE_DATA, u"More data is available.\r\n", u"Weitere Daten sind verfügbar.\r\n"},
     {ERROR_NO_MORE_ITEMS, u"No more data is available.\r\n", u"Es sind keine weiteren Daten vorhanden.\r\n"},
+    {ERROR_ARITHMETIC_OVERFLOW, u"The result does not fit into 32 bits.\r\n",
+     u"Das Ergebnis passt nicht in 32 Bit.\r\n"},
     {ERROR_IO_DEVICE, u"The request could not be performed because of an I/O device error.\r\n",
      u"Die Anforderung konnte wegen eines E/A-Gerätefehlers nicht ausgeführt werden.\r\n"},
     {ERROR_NO_ASSOCIATION, u"No application is associated with the specified file for this operation.\r\n",
      u"Der angegebenen Datei ist keine Anwendung für diesen Vorgang zugeordnet.\r\n"},
     {ERROR_CANCELLED, u"The operation was canceled by the user.\r\n",
      u"Der Vorgang wurde vom Benutzer abgebrochen.\r\n"},
+
+    // Internet library
+    {ERROR_INTERNET_TIMEOUT, u"The operation timed out.\r\n",
+     u"Das Zeitlimit für den Vorgang wurde überschritten.\r\n"},
+    {ERROR_INTERNET_INTERNAL_ERROR, u"An internal error occurred in the internet library.\r\n",
+     u"In der Internetbibliothek ist ein interner Fehler aufgetreten.\r\n"},
+    {ERROR_INTERNET_INVALID_URL, u"The URL is invalid.\r\n", u"Die URL ist ungültig.\r\n"},
+    {ERROR_INTERNET_UNRECOGNIZED_SCHEME, u"The URL does not use a recognized protocol.\r\n",
+     u"Die URL verwendet kein bekanntes Protokoll.\r\n"},
+    {ERROR_INTERNET_NAME_NOT_RESOLVED, u"The server name or address could not be resolved.\r\n",
+     u"Der Servername oder die Serveradresse konnte nicht aufgelöst werden.\r\n"},
+    {ERROR_INTERNET_INVALID_OPTION, u"The option is not valid for this handle.\r\n",
+     u"Die Option ist für dieses Handle nicht gültig.\r\n"},
+    {ERROR_INTERNET_INCORRECT_HANDLE_TYPE, u"The handle is not of the kind this operation needs.\r\n",
+     u"Das Handle hat nicht den Typ, den dieser Vorgang benötigt.\r\n"},
+    {ERROR_INTERNET_CANNOT_CONNECT, u"A connection with the server could not be established.\r\n",
+     u"Es konnte keine Verbindung mit dem Server hergestellt werden.\r\n"},
+    {ERROR_INTERNET_CONNECTION_ABORTED,
+     u"The connection with the server was ended before the transfer was complete.\r\n",
+     u"Die Verbindung mit dem Server wurde beendet, bevor die Übertragung vollständig war.\r\n"},
+    {ERROR_INTERNET_CONNECTION_RESET, u"The connection with the server was reset.\r\n",
+     u"Die Verbindung mit dem Server wurde zurückgesetzt.\r\n"},
+    {ERROR_HTTP_HEADER_NOT_FOUND, u"The requested header was not found.\r\n",
+     u"Der angeforderte Header wurde nicht gefunden.\r\n"},
+    {ERROR_HTTP_INVALID_SERVER_RESPONSE, u"The server returned an invalid or unrecognized response.\r\n",
+     u"Der Server hat eine ungültige oder unbekannte Antwort zurückgegeben.\r\n"},
+    {ERROR_HTTP_REDIRECT_FAILED,
+     u"The redirection failed: too many redirections, or to an unsupported protocol.\r\n",
+     u"Die Umleitung ist fehlgeschlagen: zu viele Umleitungen oder ein nicht unterstütztes Protokoll.\r\n"},
+    {ERROR_INTERNET_SECURITY_CHANNEL_ERROR,
+     u"A secure connection with the server could not be established.\r\n",
+     u"Es konnte keine sichere Verbindung mit dem Server hergestellt werden.\r\n"},
+    {ERROR_INTERNET_SECURE_FAILURE, u"The server's security certificate could not be verified.\r\n",
+     u"Das Sicherheitszertifikat des Servers konnte nicht überprüft werden.\r\n"},
 };
 
 } // namespace
