@@ -1,5 +1,6 @@
 #include "platform/kernel/MessageTable.h"
 
+#include "platform/inet/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/TrustErrors.h"
 
@@ -54,6 +55,8 @@ constexpr SystemMessage kMessages[] = {
     {ERROR_MORE_DATA, u"More data is available.\r\n", u"Weitere Daten sind verfügbar.\r\n"},
     {ERROR_NO_MORE_ITEMS, u"No more data is available.\r\n", u"Es sind keine weiteren Daten vorhanden.\r\n"},
     {ERROR_DIRECTORY, u"The directory name is invalid.\r\n", u"Der Verzeichnisname ist ungültig.\r\n"},
+    {ERROR_ARITHMETIC_OVERFLOW, u"The result does not fit into 32 bits.\r\n",
+     u"Das Ergebnis passt nicht in 32 Bit.\r\n"},
     {ERROR_IO_DEVICE, u"The request could not be performed because of an I/O device error.\r\n",
      u"Die Anforderung konnte wegen eines E/A-Gerätefehlers nicht ausgeführt werden.\r\n"},
     {ERROR_NO_ASSOCIATION, u"No application is associated with the specified file for this operation.\r\n",
@@ -94,6 +97,40 @@ constexpr SystemMessage kMessages[] = {
      u"Der Inhalt der Datei stimmt nicht mit ihrer Signatur überein; die Datei wurde möglicherweise verändert.\r\n"},
     {static_cast<DWORD>(CRYPT_E_BAD_MSG), u"The signature file does not hold a well-formed signature.\r\n",
      u"Die Signaturdatei enthält keine korrekt aufgebaute Signatur.\r\n"},
+
+    // Internet library
+    {ERROR_INTERNET_TIMEOUT, u"The operation timed out.\r\n",
+     u"Das Zeitlimit für den Vorgang wurde überschritten.\r\n"},
+    {ERROR_INTERNET_INTERNAL_ERROR, u"An internal error occurred in the internet library.\r\n",
+     u"In der Internetbibliothek ist ein interner Fehler aufgetreten.\r\n"},
+    {ERROR_INTERNET_INVALID_URL, u"The URL is invalid.\r\n", u"Die URL ist ungültig.\r\n"},
+    {ERROR_INTERNET_UNRECOGNIZED_SCHEME, u"The URL does not use a recognized protocol.\r\n",
+     u"Die URL verwendet kein bekanntes Protokoll.\r\n"},
+    {ERROR_INTERNET_NAME_NOT_RESOLVED, u"The server name or address could not be resolved.\r\n",
+     u"Der Servername oder die Serveradresse konnte nicht aufgelöst werden.\r\n"},
+    {ERROR_INTERNET_INVALID_OPTION, u"The option is not valid for this handle.\r\n",
+     u"Die Option ist für dieses Handle nicht gültig.\r\n"},
+    {ERROR_INTERNET_INCORRECT_HANDLE_TYPE, u"The handle is not of the kind this operation needs.\r\n",
+     u"Das Handle hat nicht den Typ, den dieser Vorgang benötigt.\r\n"},
+    {ERROR_INTERNET_CANNOT_CONNECT, u"A connection with the server could not be established.\r\n",
+     u"Es konnte keine Verbindung mit dem Server hergestellt werden.\r\n"},
+    {ERROR_INTERNET_CONNECTION_ABORTED,
+     u"The connection with the server was ended before the transfer was complete.\r\n",
+     u"Die Verbindung mit dem Server wurde beendet, bevor die Übertragung vollständig war.\r\n"},
+    {ERROR_INTERNET_CONNECTION_RESET, u"The connection with the server was reset.\r\n",
+     u"Die Verbindung mit dem Server wurde zurückgesetzt.\r\n"},
+    {ERROR_HTTP_HEADER_NOT_FOUND, u"The requested header was not found.\r\n",
+     u"Der angeforderte Header wurde nicht gefunden.\r\n"},
+    {ERROR_HTTP_INVALID_SERVER_RESPONSE, u"The server returned an invalid or unrecognized response.\r\n",
+     u"Der Server hat eine ungültige oder unbekannte Antwort zurückgegeben.\r\n"},
+    {ERROR_HTTP_REDIRECT_FAILED,
+     u"The redirection failed: too many redirections, or to an unsupported protocol.\r\n",
+     u"Die Umleitung ist fehlgeschlagen: zu viele Umleitungen oder ein nicht unterstütztes Protokoll.\r\n"},
+    {ERROR_INTERNET_SECURITY_CHANNEL_ERROR,
+     u"A secure connection with the server could not be established.\r\n",
+     u"Es konnte keine sichere Verbindung mit dem Server hergestellt werden.\r\n"},
+    {ERROR_INTERNET_SECURE_FAILURE, u"The server's security certificate could not be verified.\r\n",
+     u"Das Sicherheitszertifikat des Servers konnte nicht überprüft werden.\r\n"},
 };
 
 } // namespace

@@ -1,0 +1,190 @@
+#include "platform/inet/CurlExchange.h"
+
+#include "platform/inet/CurlErrors.h"
+#include "platform/inet/InternetErrors.h"
+#include "platform/kernel/LastError.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// libcurl reads the connection in blocks of this size; the body buffer holds two of them.
+constexpr long kReceiveBlock = 128 * 1024;
+static_assert(2 * kReceiveBlock <= kInternetBufferSize);
+
+unsigned long curlAuthOf(unsigned schemes) {
+    // Basic alone goes out with the first request; a mix lets libcurl pick the strongest.
+    if (schemes == 0)
+        return CURLAUTH_ANY;
+    unsigned long auth = 0;
+    if (schemes & kAuthBasic)
+        auth |= CURLAUTH_BASIC;
+    if (schemes & kAuthDigest)
+        auth |= CURLAUTH_DIGEST;
+    if (schemes & kAuthNtlm)
+        auth |= CURLAUTH_NTLM;
+    if (schemes & kAuthNegotiate)
+        auth |= CURLAUTH_NEGOTIATE;
+    return auth;
+}
+
+} // namespace
+
+CurlExchange::CurlExchange(CURLM* multi, const ExchangeSetup& setup, BodyBuffer& buffer)
+    : m_multi(multi), m_buffer(buffer), m_timeouts(setup.timeouts), m_easy(curl_easy_init()) {
+    if (!m_easy)
+        end(ERROR_NOT_ENOUGH_MEMORY);
+    else if (!configure(setup) || curl_multi_add_handle(m_multi, m_easy.get()) != CURLM_OK)
+        end(ERROR_INTERNET_INTERNAL_ERROR);
+    else
+        m_added = true;
+}
+
+CurlExchange::~CurlExchange() {
+    if (m_added)
+        curl_multi_remove_handle(m_multi, m_easy.get());
+}
+
+bool CurlExchange::configure(const ExchangeSetup& setup) {
+    bool ok = set(CURLOPT_URL, setup.url.c_str()) && set(CURLOPT_PROTOCOLS_STR, "http,https") &&
+              set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && set(CURLOPT_FOLLOWLOCATION, 1L) &&
+              set(CURLOPT_MAXREDIRS, 10L) && set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) &&
+              set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_BUFFERSIZE, kReceiveBlock) &&
+              set(CURLOPT_CONNECTTIMEOUT_MS, long(setup.timeouts.connect.count())) &&
+              set(CURLOPT_HEADERFUNCTION, &CurlExchange::onHeader) && set(CURLOPT_HEADERDATA, this) &&
+              set(CURLOPT_WRITEFUNCTION, &CurlExchange::onBody) && set(CURLOPT_WRITEDATA, this) &&
+              set(CURLOPT_PREREQFUNCTION, &CurlExchange::onRequestReady) && set(CURLOPT_PREREQDATA, this) &&
+              set(CURLOPT_SOCKOPTFUNCTION, &CurlExchange::onSocket) && set(CURLOPT_SOCKOPTDATA, this);
+    if (ok && !setup.userAgent.empty())
+        ok = set(CURLOPT_USERAGENT, setup.userAgent.c_str());
+    if (ok && setup.reload) {
+        curl_slist* list = curl_slist_append(nullptr, "Cache-Control: no-cache");
+        m_requestHeaders.reset(list);
+        list = list ? curl_slist_append(list, "Pragma: no-cache") : nullptr;
+        ok = list != nullptr && set(CURLOPT_HTTPHEADER, list);
+    }
+    if (ok && !setup.trustedCertificates.empty())
+        ok = set(CURLOPT_CAINFO, setup.trustedCertificates.c_str()) &&
+             set(CURLOPT_CAPATH, static_cast<char*>(nullptr));
+    return ok && configureProxy(setup);
+}
+
+bool CurlExchange::configureProxy(const ExchangeSetup& setup) {
+    bool ok = true;
+    if (setup.proxy) // a proxy of our own, or none: the environment has no say
+        ok = set(CURLOPT_PROXY, setup.proxy->c_str()) && set(CURLOPT_NOPROXY, "");
+    if (ok && setup.credentials.any())
+        ok = set(CURLOPT_PROXYUSERNAME, setup.credentials.user.value_or("").c_str()) &&
+             set(CURLOPT_PROXYPASSWORD, setup.credentials.password.value_or("").c_str()) &&
+             set(CURLOPT_PROXYAUTH, curlAuthOf(setup.offeredSchemes));
+    return ok;
+}
+
+void CurlExchange::waitForResponse() {
+    drive([this] { return m_answered; });
+}
+
+void CurlExchange::waitForBody() {
+    drive([this] { return !m_buffer.empty(); });
+}
+
+template <class Done> void CurlExchange::drive(Done done) {
+    m_lastActivity = Clock::now();
+    while (!done() && !m_ended) {
+        if (m_paused) {
+            // Hands the held bytes over at once (into the empty buffer), then reads on.
+            m_paused = false;
+            curl_easy_pause(m_easy.get(), CURLPAUSE_CONT);
+            continue;
+        }
+        int running = 0;
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK)
+            return end(ERROR_INTERNET_INTERNAL_ERROR);
+        collectResult();
+        if (done() || m_ended)
+            return;
+        if (waitedTooLong())
+            return end(ERROR_INTERNET_TIMEOUT);
+        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(pollMilliseconds()), nullptr);
+    }
+}
+
+void CurlExchange::collectResult() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy.get())
+            finish(message->data.result);
+}
+
+void CurlExchange::finish(CURLcode code) {
+    long tunnelStatus = 0;
+    curl_easy_getinfo(m_easy.get(), CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+    // A proxy that refuses the tunnel has answered: its status stands as the response's.
+    if (code == CURLE_OK || tunnelStatus >= 300)
+        return end(ERROR_SUCCESS);
+    long osError = 0;
+    curl_easy_getinfo(m_easy.get(), CURLINFO_OS_ERRNO, &osError);
+    end(internetErrorOf(code, osError, m_headers.status() != 0));
+}
+
+void CurlExchange::end(DWORD error) {
+    m_ended = true;
+    m_error = error;
+    if (error == ERROR_SUCCESS)
+        m_answered = true;
+}
+
+bool CurlExchange::waitedTooLong() const {
+    return m_awaitingAnswer && Clock::now() - m_lastActivity >= m_timeouts.idle;
+}
+
+long CurlExchange::pollMilliseconds() const {
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    if (!m_awaitingAnswer)
+        return 1000; // libcurl's own timer ends the connecting
+    const auto left = duration_cast<milliseconds>(m_timeouts.idle - (Clock::now() - m_lastActivity));
+    return std::clamp<long>(left.count(), 1, 1000);
+}
+
+size_t CurlExchange::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* exchange = static_cast<CurlExchange*>(self);
+    const std::string_view line(data, size * count);
+    exchange->m_headers.takeLine(line);
+    exchange->m_lastActivity = Clock::now();
+    // Before the request is out, a response can only be a proxy's answer to the tunnel.
+    const bool success = exchange->m_headers.status() / 100 == 2;
+    if (line.find_first_not_of("\r\n") == std::string_view::npos && success && exchange->m_awaitingAnswer)
+        exchange->m_answered = true;
+    return size * count;
+}
+
+size_t CurlExchange::onBody(char* data, size_t size, size_t count, void* self) {
+    auto* exchange = static_cast<CurlExchange*>(self);
+    const size_t n = size * count;
+    if (exchange->m_buffer.space() < n) {
+        exchange->m_paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    exchange->m_buffer.append(data, n);
+    exchange->m_answered = true;
+    exchange->m_lastActivity = Clock::now();
+    return n;
+}
+
+int CurlExchange::onRequestReady(void* self, char*, char*, int, int) {
+    auto* exchange = static_cast<CurlExchange*>(self);
+    exchange->m_awaitingAnswer = true;
+    exchange->m_lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+int CurlExchange::onSocket(void* self, curl_socket_t, curlsocktype) {
+    // A new connection is being made: its time is the connect time-out's, not the idle one's.
+    static_cast<CurlExchange*>(self)->m_awaitingAnswer = false;
+    return CURL_SOCKOPT_OK;
+}
+
+} // namespace platform

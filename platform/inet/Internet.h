@@ -1,0 +1,147 @@
+#pragma once
+// The internet library: HTTP and HTTPS GET requests, directly, through the environment's proxy or
+// through a given proxy, with proxy authentication and blocking reads. Every call runs on the calling
+// thread and returns when it is done or has failed; a failure sets the last-error value to one of
+// the codes of InternetErrors.h or LastError.h.
+//
+// Route of every request: redirects are followed (at most 10, http and https only); TLS peers are
+// verified against the system's certificate store; connecting (name, TCP, TLS, proxy tunnel) may
+// take 60 s, and waiting 30 s for a byte of the answer is a time-out.
+
+#include "platform/base/WinTypes.h"
+#include "platform/inet/InternetErrors.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A session or a request, closed with InternetCloseHandle.
+using HINTERNET = void*;
+
+constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;
+constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;
+constexpr DWORD INTERNET_OPEN_TYPE_PROXY = 3;
+constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY = 4;
+
+constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000;
+constexpr DWORD INTERNET_FLAG_NO_CACHE_WRITE = 0x04000000;
+constexpr DWORD INTERNET_FLAG_KEEP_CONNECTION = 0x00400000;
+
+constexpr DWORD INTERNET_CONNECTION_MODEM = 0x01;
+constexpr DWORD INTERNET_CONNECTION_LAN = 0x02;
+constexpr DWORD INTERNET_CONNECTION_PROXY = 0x04;
+constexpr DWORD INTERNET_CONNECTION_MODEM_BUSY = 0x08;
+constexpr DWORD INTERNET_RAS_INSTALLED = 0x10;
+constexpr DWORD INTERNET_CONNECTION_OFFLINE = 0x20;
+constexpr DWORD INTERNET_CONNECTION_CONFIGURED = 0x40;
+
+constexpr DWORD INTERNET_OPTION_HANDLE_TYPE = 9;
+constexpr DWORD INTERNET_OPTION_PROXY_USERNAME = 43;
+constexpr DWORD INTERNET_OPTION_PROXY_PASSWORD = 44;
+
+constexpr DWORD INTERNET_HANDLE_TYPE_INTERNET = 1;
+constexpr DWORD INTERNET_HANDLE_TYPE_CONNECT_HTTP = 4;
+constexpr DWORD INTERNET_HANDLE_TYPE_HTTP_REQUEST = 13;
+
+constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
+constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
+constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
+constexpr DWORD HTTP_QUERY_FLAG_NUMBER64 = 0x08000000;
+
+// Opens a session whose requests send agent as their User-Agent. accessType PRECONFIG (or
+// PRECONFIG_WITH_NO_AUTOPROXY) takes the environment's proxy settings (http_proxy, https_proxy,
+// no_proxy and their kin, as libcurl reads them); DIRECT uses no proxy; PROXY uses proxy, a list of
+// "server" and "scheme=server" entries separated by blanks or ";" (the entry for the address's scheme,
+// else the one without scheme, else no proxy), and ignores the environment. proxyBypass must be
+// null or empty and flags 0. Null with ERROR_INVALID_PARAMETER for anything else.
+HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags);
+
+// Reports how this machine reaches the internet: LAN when a non-loopback interface is up and running,
+// MODEM for such a point-to-point link, PROXY when the environment names a proxy, OFFLINE when no
+// interface but loopback is up and running. TRUE whenever the interfaces could be read, FALSE (with
+// the reason as last error) only when they could not.
+BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved);
+
+// Sends a GET for url (http or https only, else ERROR_INTERNET_UNRECOGNIZED_SCHEME) and returns the
+// request handle once the final response is in: the headers of a success (2xx), or for any other
+// status its first body bytes or its end. Null when the exchange failed before that.
+// flags: RELOAD asks every cache on the way for a fresh answer (Cache-Control and Pragma no-cache);
+// NO_CACHE_WRITE and KEEP_CONNECTION are accepted and always hold (nothing is cached, connections are
+// kept alive). Other flags and extra headers are refused with ERROR_INVALID_PARAMETER. context is
+// not used.
+HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags,
+                           DWORD_PTR context);
+
+// Sends the request of a request handle again (the original address, with the proxy credentials set
+// so far) and waits as InternetOpenUrlW does. The response it replaces is dropped: its body is not
+// read beyond what was already buffered, and an unfinished connection is closed. Basic credentials
+// go out with the first request; other schemes the last 407 offered (Digest, NTLM, Negotiate) may
+// take a round trip of their own. Extra headers and optional data are refused with
+// ERROR_INVALID_PARAMETER.
+BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, LPVOID optional,
+                      DWORD optionalLength);
+
+// INTERNET_OPTION_HANDLE_TYPE into a DWORD: INTERNET_HANDLE_TYPE_INTERNET for a session,
+// INTERNET_HANDLE_TYPE_HTTP_REQUEST for a request (http and https alike). *bufferLength is set to 4;
+// ERROR_INSUFFICIENT_BUFFER when it was less, ERROR_INTERNET_INVALID_OPTION for other options.
+BOOL InternetQueryOptionW(HINTERNET internet, DWORD option, LPVOID buffer, LPDWORD bufferLength);
+
+// INTERNET_OPTION_PROXY_USERNAME or _PASSWORD: buffer holds bufferLength characters (up to a
+// terminating zero, if one comes first). Set on a request, they go out with its next send; set on a
+// session, requests opened later take them. Other options: ERROR_INTERNET_INVALID_OPTION.
+BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
+
+// The final response's HTTP_QUERY_STATUS_CODE or HTTP_QUERY_CONTENT_LENGTH as a number: with
+// HTTP_QUERY_FLAG_NUMBER a DWORD (a length beyond 32 bits fails with ERROR_ARITHMETIC_OVERFLOW), with
+// HTTP_QUERY_FLAG_NUMBER64 a 64-bit value. A response without Content-Length fails with
+// ERROR_HTTP_HEADER_NOT_FOUND, so does an index other than null or 0. A 407 refusal of a proxy
+// tunnel (https through a proxy) is the final response, with status 407.
+BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
+
+// Blocks until body bytes are buffered or the body has ended; *bytesAvailable is the number buffered
+// (at most platform::kInternetBufferSize), 0 only at the end. FALSE with the exchange's error when it
+// failed before the end (a cut body, a reset, a time-out).
+BOOL InternetQueryDataAvailable(HINTERNET request, LPDWORD bytesAvailable, DWORD flags, DWORD_PTR context);
+
+// Blocks until body bytes are buffered or the body has ended, then copies at most bytesToRead of
+// them; *bytesRead is 0 only at the end of a complete body (or for a bytesToRead of 0). A body that
+// ends before its announced length or chunk, a reset or a time-out fail with the error (and
+// *bytesRead 0), however often asked.
+BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
+
+// Closes a session or a request; a request closed before its end drops its connection. FALSE with
+// ERROR_INVALID_HANDLE for a handle that names nothing (null, or closed already).
+BOOL InternetCloseHandle(HINTERNET internet);
+
+namespace platform {
+
+// The most body bytes a request buffers, whatever the body's size.
+constexpr DWORD kInternetBufferSize = 256 * 1024;
+
+} // namespace platform
+
+namespace platform::testing {
+
+// One network interface as InternetGetConnectedState sees it.
+struct NetworkInterface {
+    std::string name;
+    bool up = false;
+    bool running = false;
+    bool loopback = false;
+    bool pointToPoint = false;
+};
+
+// Where InternetGetConnectedState gets the interfaces from; nullopt means they cannot be read (the
+// source sets the last error). An empty function restores the machine's own list.
+using InterfaceSource = std::function<std::optional<std::vector<NetworkInterface>>()>;
+void setInterfaceSource(InterfaceSource source);
+
+// Shorter time-outs for tests, taken by each send; zero restores the defaults (60 s and 30 s).
+void setInternetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle);
+
+// Trusts the certificates of one PEM file in place of the system's store; empty restores the store.
+void setTrustedCertificates(std::string pemFile);
+
+} // namespace platform::testing

@@ -1,0 +1,35 @@
+#pragma once
+// The objects behind HINTERNET values. A registry of live objects lets every call tell a handle that
+// names nothing (closed already, or never opened) from a real one.
+
+#include "platform/inet/Internet.h"
+
+#include <memory>
+
+namespace platform {
+
+class InternetHandle {
+public:
+    virtual ~InternetHandle() = default;
+
+    // INTERNET_HANDLE_TYPE_INTERNET or INTERNET_HANDLE_TYPE_HTTP_REQUEST.
+    virtual DWORD handleType() const = 0;
+
+    // Takes a proxy user name or password (INTERNET_OPTION_PROXY_USERNAME/_PASSWORD).
+    virtual void setProxyCredential(DWORD option, std::u16string value) = 0;
+};
+
+// Passes ownership of a new object to a handle.
+HINTERNET makeInternetHandle(std::unique_ptr<InternetHandle> object);
+
+// The live object behind a handle, or null (with ERROR_INVALID_HANDLE) when it names nothing.
+InternetHandle* internetObjectOf(HINTERNET handle);
+
+// The live object of type T behind a handle; null with ERROR_INVALID_HANDLE when it names nothing,
+// with ERROR_INTERNET_INCORRECT_HANDLE_TYPE when it is of another kind.
+template <class T> T* internetObjectAs(HINTERNET handle);
+
+// Destroys the object behind a handle; false when it names nothing.
+bool closeInternetHandle(HINTERNET handle);
+
+} // namespace platform

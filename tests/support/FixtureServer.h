@@ -1,0 +1,80 @@
+#pragma once
+// The fixture web server (tests/fixtures/fixture_server.py) for one test: origin and forward proxy
+// at once on an ephemeral port of 127.0.0.1, with the behaviours its paths choose, and the log of
+// every request it got. Started by the constructor, stopped by the destructor.
+
+#include "ChildProcess.h"
+#include "ScopedEnv.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// Choices for the whole server, as opposed to those its paths make per request.
+struct FixtureOptions {
+    std::string proxyAuth;            // "user:password" that proxy requests need; empty: none
+    std::string authScheme = "basic"; // or "digest"
+    std::vector<std::pair<std::string, std::string>> aliases; // proxy request for URL -> local path
+    std::filesystem::path tlsCertificate;                     // with tlsKey: serve TLS
+    std::filesystem::path tlsKey;
+};
+
+// One request as the server logged it.
+struct LoggedRequest {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::uint64_t> bodyBytesSent; // set once the answer is over
+
+    // The value of a header (name without regard to case), empty when absent.
+    std::string header(std::string_view name) const;
+    bool hasHeader(std::string_view name) const;
+
+private:
+    const std::string* find(std::string_view name) const;
+};
+
+class FixtureServer {
+public:
+    explicit FixtureServer(FixtureOptions options = {});
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>" (or https with TLS) followed by path.
+    std::string url(std::string_view path) const;
+    // "127.0.0.1:<port>", for a proxy list.
+    std::string address() const;
+
+    // The requests logged so far, in order of arrival.
+    std::vector<LoggedRequest> requests() const;
+    // Waits (at most timeout) until count requests are logged and all of them are answered.
+    std::vector<LoggedRequest>
+    waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+private:
+    TempFolder m_folder;
+    std::filesystem::path m_log;
+    bool m_tls;
+    ChildProcess m_process;
+    int m_port = 0;
+};
+
+// The bytes the server sends for /bytes/N from offset on: byte i is i % 251.
+std::string fixtureBytes(std::uint64_t offset, std::size_t size);
+
+// A certificate and key for 127.0.0.1, self-signed, made with openssl into folder.
+struct TestCertificate {
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+};
+TestCertificate makeTestCertificate(const std::filesystem::path& folder);
+
+// A port on 127.0.0.1 that was free a moment ago (nothing listens there).
+int unusedLoopbackPort();
+
+} // namespace testsupport
