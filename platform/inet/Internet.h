@@ -117,6 +117,28 @@ BOOL InternetCloseHandle(HINTERNET internet);
 
 namespace platform {
 
+// Owns an internet handle for the scope of one function and closes it on every way out.
+class UniqueInternetHandle {
+public:
+    explicit UniqueInternetHandle(HINTERNET handle = nullptr) : m_handle(handle) {}
+    ~UniqueInternetHandle() {
+        if (m_handle != nullptr)
+            InternetCloseHandle(m_handle);
+    }
+    UniqueInternetHandle(const UniqueInternetHandle&) = delete;
+    UniqueInternetHandle& operator=(const UniqueInternetHandle&) = delete;
+
+    HINTERNET get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+
+private:
+    HINTERNET m_handle;
+};
+
+} // namespace platform
+
+namespace platform {
+
 // The most body bytes a request buffers, whatever the body's size.
 constexpr DWORD kInternetBufferSize = 256 * 1024;
 

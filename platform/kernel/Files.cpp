@@ -7,17 +7,58 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
+// Writes are gathered into one buffer per handle and go to the file in large pieces, as a block
+// at a time would cost a system call each. No error is lost: the call that finds the file
+// unwritable fails, and so do FlushFileBuffers and CloseHandle.
 class FileObject : public platform::KernelObject {
 public:
     explicit FileObject(int fd) : m_fd(fd) {}
     ~FileObject() override { ::close(m_fd); }
     int fd() const { return m_fd; }
+    bool finish() override { return writePending(); }
+
+    bool write(const char* data, std::size_t size) {
+        if (m_pending.size() + size > kGatherSize && !writePending())
+            return false;
+        if (size >= kGatherSize)
+            return writeAll(data, size);
+        if (m_pending.capacity() < kGatherSize)
+            m_pending.reserve(kGatherSize);
+        m_pending.insert(m_pending.end(), data, data + size);
+        return true;
+    }
+
+    // Hands every gathered byte to the file; false with the last error set when that fails.
+    bool writePending() {
+        const bool ok = writeAll(m_pending.data(), m_pending.size());
+        m_pending.clear();
+        return ok;
+    }
 
 private:
+    static constexpr std::size_t kGatherSize = 256 * 1024;
+
+    bool writeAll(const char* data, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                platform::setLastErrorFromErrno();
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
     int m_fd;
+    std::vector<char> m_pending;
 };
 
 int openFlags(DWORD access, DWORD disposition, bool& ok) {
@@ -66,7 +107,11 @@ std::string nativePath(std::u16string_view path) {
 
 int fileDescriptor(HANDLE file) {
     auto* object = objectAs<FileObject>(file);
-    return object ? object->fd() : -1;
+    if (object == nullptr)
+        return -1;
+    // Whoever works on the descriptor itself sees every byte written so far.
+    object->writePending();
+    return object->fd();
 }
 
 } // namespace platform
@@ -101,25 +146,17 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, void* overlapped) {
-    if (bytesWritten) *bytesWritten = 0;
-    const int fd = platform::fileDescriptor(file);
-    if (fd < 0) {
+    if (bytesWritten)
+        *bytesWritten = 0;
+    auto* object = platform::objectAs<FileObject>(file);
+    if (object == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    const auto* p = static_cast<const char*>(buffer);
-    DWORD done = 0;
-    while (done < bytesToWrite) {
-        const ssize_t n = ::write(fd, p + done, bytesToWrite - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            platform::setLastErrorFromErrno();
-            if (bytesWritten) *bytesWritten = done;
-            return FALSE;
-        }
-        done += static_cast<DWORD>(n);
-    }
-    if (bytesWritten) *bytesWritten = done;
+    if (!object->write(static_cast<const char*>(buffer), bytesToWrite))
+        return FALSE;
+    if (bytesWritten)
+        *bytesWritten = bytesToWrite;
     return TRUE;
 }
 
@@ -143,12 +180,14 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 }
 
 BOOL FlushFileBuffers(HANDLE file) {
-    const int fd = platform::fileDescriptor(file);
-    if (fd < 0) {
+    auto* object = platform::objectAs<FileObject>(file);
+    if (object == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (::fsync(fd) != 0) {
+    if (!object->writePending())
+        return FALSE;
+    if (::fsync(object->fd()) != 0) {
         platform::setLastErrorFromErrno();
         return FALSE;
     }

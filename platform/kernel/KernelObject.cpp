@@ -19,6 +19,7 @@ BOOL CloseHandle(HANDLE handle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    const bool finished = object->finish();
     delete object;
-    return TRUE;
+    return finished ? TRUE : FALSE;
 }

@@ -10,6 +10,10 @@ namespace platform {
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
+
+    // Finishes what the object still owes before CloseHandle destroys it; false with the last
+    // error set when that fails.
+    virtual bool finish() { return true; }
 };
 
 // Passes ownership of a new object to a handle.

@@ -234,3 +234,42 @@ TEST(MachineFolder, IsNamedByTheEnvironmentElseTheSystemFolder) {
     ScopedEnv unset("FENNICK_MACHINE_DIR", std::nullopt);
     EXPECT_EQ(platform::machineFolder(), "/var/lib/fennick");
 }
+
+TEST(Files, GatheredWritesReachTheFileAndLoseNoError) {
+    TempFolder base;
+    const fs::path path = base.path() / "big.bin";
+    const std::u16string name = platform::toWide(path.string());
+    std::string expected;
+    {
+        platform::UniqueHandle h(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(h.valid());
+        for (int i = 0; i < 300; ++i) {
+            const std::string block(4096, static_cast<char>('a' + i % 26));
+            expected += block;
+            ASSERT_TRUE(WriteFile(h.get(), block.data(), 4096, nullptr, nullptr));
+        }
+        ASSERT_TRUE(FlushFileBuffers(h.get()));
+        EXPECT_EQ(fs::file_size(path), expected.size()) << "the flush writes what was gathered";
+        ASSERT_TRUE(WriteFile(h.get(), "tail", 4, nullptr, nullptr));
+        expected += "tail";
+    }
+    EXPECT_EQ(testsupport::readFileBytes(path), expected) << "closing writes the rest";
+
+    // A device that takes nothing: the error shows at the latest on the flush and on the close.
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    HANDLE full = CreateFileW(u"/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    WriteFile(full, "x", 1, nullptr, nullptr);
+    EXPECT_FALSE(FlushFileBuffers(full));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    WriteFile(full, "y", 1, nullptr, nullptr);
+    EXPECT_FALSE(CloseHandle(full));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    HANDLE big = CreateFileW(u"/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const std::string large(512 * 1024, 'z');
+    EXPECT_FALSE(WriteFile(big, large.data(), static_cast<DWORD>(large.size()), nullptr, nullptr))
+        << "a write too large to gather fails at once";
+    CloseHandle(big);
+}
