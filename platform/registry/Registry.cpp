@@ -71,8 +71,8 @@ OpenKeys& openKeys() {
     return keys;
 }
 
-std::function<void(HKEY, std::u16string_view)>& openObserver() {
-    static std::function<void(HKEY, std::u16string_view)> observer;
+std::function<void(HKEY, std::u16string_view, REGSAM)>& openObserver() {
+    static std::function<void(HKEY, std::u16string_view, REGSAM)> observer;
     return observer;
 }
 
@@ -193,7 +193,7 @@ LONG startOpening(HKEY key, LPCWSTR subKey, REGSAM sam, PHKEY result, KeyTarget&
         return code(ERROR_INVALID_PARAMETER);
     *result = nullptr;
     if (openObserver())
-        openObserver()(key, valueNameOf(subKey));
+        openObserver()(key, valueNameOf(subKey), sam);
     return targetOf(key, subKey, sam, target);
 }
 
@@ -377,7 +377,7 @@ std::string hiveDamage(HKEY root) {
 
 namespace platform::testing {
 
-void setRegistryOpenObserver(std::function<void(HKEY key, std::u16string_view subKey)> observer) {
+void setRegistryOpenObserver(std::function<void(HKEY key, std::u16string_view subKey, REGSAM sam)> observer) {
     openObserver() = std::move(observer);
 }
 

@@ -90,6 +90,31 @@ LSTATUS RegCloseKey(HKEY key);
 
 namespace platform {
 
+// Owns an open key for one scope and closes it on every way out.
+class UniqueHKey {
+public:
+    UniqueHKey() = default;
+    ~UniqueHKey() { reset(); }
+    UniqueHKey(const UniqueHKey&) = delete;
+    UniqueHKey& operator=(const UniqueHKey&) = delete;
+
+    HKEY get() const { return m_key; }
+    // The place for an opening call to put the key; a key held before is closed first.
+    PHKEY put() {
+        reset();
+        return &m_key;
+    }
+    // Closes the key now.
+    void reset() {
+        if (m_key != nullptr)
+            RegCloseKey(m_key);
+        m_key = nullptr;
+    }
+
+private:
+    HKEY m_key = nullptr;
+};
+
 // The hive file behind a root key (native path), empty for anything else.
 std::string hiveFileOf(HKEY root);
 
@@ -100,8 +125,8 @@ std::string hiveDamage(HKEY root);
 
 namespace platform::testing {
 
-// Called with the key and the sub-key (as given) whenever a key is opened or created; an
-// empty function stops the reports.
-void setRegistryOpenObserver(std::function<void(HKEY key, std::u16string_view subKey)> observer);
+// Called with the key, the sub-key (as given) and the mask whenever a key is opened or created;
+// an empty function stops the reports.
+void setRegistryOpenObserver(std::function<void(HKEY key, std::u16string_view subKey, REGSAM sam)> observer);
 
 } // namespace platform::testing

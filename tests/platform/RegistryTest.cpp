@@ -25,23 +25,6 @@ std::vector<BYTE> utf16(std::u16string_view text, bool terminator = true) {
     return out;
 }
 
-// Owns an open key for one test.
-class Key {
-public:
-    Key() = default;
-    ~Key() {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-    HKEY* out() { return &m_key; }
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
-
 class RegistryTest : public testing::Test {
 protected:
     LONG set(HKEY key, const char16_t* name, DWORD type, const std::vector<BYTE>& data) {
@@ -61,8 +44,8 @@ protected:
     }
 
     LONG openPath(HKEY root, const char16_t* path, REGSAM sam = KEY_READ) {
-        Key key;
-        return RegOpenKeyExW(root, path, 0, sam, key.out());
+        platform::UniqueHKey key;
+        return RegOpenKeyExW(root, path, 0, sam, key.put());
     }
 
     ScopedRegistry m_registry;
@@ -71,8 +54,8 @@ protected:
 } // namespace
 
 TEST_F(RegistryTest, EveryValueTypeIsStoredInTheTextFormatAndReadBackExactly) {
-    Key key;
-    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", key.out()), ERROR_SUCCESS);
+    platform::UniqueHKey key;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", key.put()), ERROR_SUCCESS);
     struct Value {
         const char16_t* name;
         DWORD type;
@@ -110,8 +93,8 @@ TEST_F(RegistryTest, EveryValueTypeIsStoredInTheTextFormatAndReadBackExactly) {
               "\"Blob\"=hex:de,ad\r\n"
               "\"Nothing\"=hex(0):\r\n\r\n");
 
-    Key again;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", 0, KEY_READ, again.out()),
+    platform::UniqueHKey again;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", 0, KEY_READ, again.put()),
               ERROR_SUCCESS);
     for (const auto& v : values) {
         DWORD type = 99;
@@ -127,12 +110,12 @@ TEST_F(RegistryTest, EveryValueTypeIsStoredInTheTextFormatAndReadBackExactly) {
 }
 
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirFirstCase) {
-    Key key;
-    ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\Vendor", key.out()), ERROR_SUCCESS);
+    platform::UniqueHKey key;
+    ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\Vendor", key.put()), ERROR_SUCCESS);
     ASSERT_EQ(set(key.get(), u"Theme", REG_SZ, utf16(u"light")), ERROR_SUCCESS);
 
-    Key same;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\vendor", 0, KEY_WRITE | KEY_READ, same.out()),
+    platform::UniqueHKey same;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\vendor", 0, KEY_WRITE | KEY_READ, same.put()),
               ERROR_SUCCESS);
     ASSERT_EQ(set(same.get(), u"THEME", REG_SZ, utf16(u"dark")), ERROR_SUCCESS);
 
@@ -151,8 +134,8 @@ TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirFirstCase) {
 
 TEST_F(RegistryTest, SizesFollowThePlatformsRules) {
     m_registry.putMachineHive(testsupport::fixtureText("registry/conditions.reg"));
-    Key key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", 0, KEY_READ, key.out()),
+    platform::UniqueHKey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", 0, KEY_READ, key.put()),
               ERROR_SUCCESS);
 
     DWORD type = 0, size = 0;
@@ -188,8 +171,8 @@ TEST_F(RegistryTest, MachineSoftwareIsSeenInTheThirtyTwoBitView) {
     EXPECT_EQ(openPath(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes"), ERROR_SUCCESS) << "every machine has it";
 
     // The classes root is the machine's SOFTWARE\Classes, in the same view.
-    Key classes;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"Vendor.Document", 0, KEY_READ, classes.out()),
+    platform::UniqueHKey classes;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"Vendor.Document", 0, KEY_READ, classes.put()),
               ERROR_SUCCESS);
     DWORD type = 0;
     std::vector<BYTE> data;
@@ -202,9 +185,9 @@ TEST_F(RegistryTest, ADamagedHiveIsNeverOverwrittenAndNamesItsLine) {
         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n"
         "\"a\"=\"b\"\r\n\"c\"=dword:xyz\r\n";
     m_registry.putMachineHive(damaged);
-    Key key;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, key.out()), ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Y", key.out()), ERROR_REGISTRY_CORRUPT);
+    platform::UniqueHKey key;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_READ, key.put()), ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Y", key.put()), ERROR_REGISTRY_CORRUPT);
     const BYTE one[] = {1, 0, 0, 0};
     EXPECT_EQ(RegSetValueExW(HKEY_LOCAL_MACHINE, u"v", 0, REG_DWORD, one, 4), ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE"), ERROR_REGISTRY_CORRUPT);
@@ -220,12 +203,12 @@ TEST_F(RegistryTest, WritingWithoutTheRightToTheMachineFolderFailsEvenForTheSupe
     const std::string before = readFileBytes(m_registry.machineHive());
     m_registry.denyMachineWrites();
 
-    Key key;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", 0, KEY_WRITE, key.out()),
+    platform::UniqueHKey key;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", 0, KEY_WRITE, key.put()),
               ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", key.out()), ERROR_ACCESS_DENIED)
+    EXPECT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", key.put()), ERROR_ACCESS_DENIED)
         << "even for a key that exists";
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", 0, KEY_READ, key.out()),
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor\\Product", 0, KEY_READ, key.put()),
               ERROR_SUCCESS);
     const BYTE one[] = {1, 0, 0, 0};
     EXPECT_EQ(RegSetValueExW(key.get(), u"v", 0, REG_DWORD, one, 4), ERROR_ACCESS_DENIED)
@@ -241,11 +224,11 @@ TEST_F(RegistryTest, WritingWithoutTheRightToTheMachineFolderFailsEvenForTheSupe
 
 TEST_F(RegistryTest, RemovesValuesAndTreesAndEnumeratesInOrder) {
     m_registry.putMachineHive(testsupport::fixtureText("registry/conditions.reg"));
-    Key vendor;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor", 0, KEY_READ | KEY_WRITE, vendor.out()),
+    platform::UniqueHKey vendor;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor", 0, KEY_READ | KEY_WRITE, vendor.put()),
               ERROR_SUCCESS);
-    Key made;
-    ASSERT_EQ(RegCreateKeyW(vendor.get(), u"alpha", made.out()), ERROR_SUCCESS);
+    platform::UniqueHKey made;
+    ASSERT_EQ(RegCreateKeyW(vendor.get(), u"alpha", made.put()), ERROR_SUCCESS);
 
     std::vector<std::u16string> names;
     WCHAR name[64];
@@ -262,8 +245,8 @@ TEST_F(RegistryTest, RemovesValuesAndTreesAndEnumeratesInOrder) {
     EXPECT_EQ(RegEnumKeyExW(vendor.get(), 1, name, &tiny, nullptr, nullptr, nullptr, nullptr),
               ERROR_MORE_DATA);
 
-    Key product;
-    ASSERT_EQ(RegOpenKeyExW(vendor.get(), u"Product", 0, KEY_READ | KEY_WRITE, product.out()), ERROR_SUCCESS);
+    platform::UniqueHKey product;
+    ASSERT_EQ(RegOpenKeyExW(vendor.get(), u"Product", 0, KEY_READ | KEY_WRITE, product.put()), ERROR_SUCCESS);
     DWORD cch = 64, type = 0, size = 0;
     ASSERT_EQ(RegEnumValueW(product.get(), 2, name, &cch, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(name, cch), u"Build") << "values keep the order of the file";
@@ -282,8 +265,8 @@ TEST_F(RegistryTest, RemovesValuesAndTreesAndEnumeratesInOrder) {
 }
 
 TEST_F(RegistryTest, NamesThatCannotStandInTheTextAreRefused) {
-    Key key;
-    EXPECT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\a\nb", key.out()), ERROR_BADKEY);
+    platform::UniqueHKey key;
+    EXPECT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, u"Software\\a\nb", key.put()), ERROR_BADKEY);
     const BYTE one[] = {1, 0, 0, 0};
     EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, u"a\rb", 0, REG_DWORD, one, 4), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(std::filesystem::exists(m_registry.userHive()));
