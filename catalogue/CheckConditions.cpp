@@ -26,7 +26,7 @@ const REGISTRY_ROOT kRoots[] = {
 };
 
 // The root whose name stands at the very start of the path, letters compared in capitals; null for none.
-HKEY FindRoot(const std::u16string& strPath) {
+HKEY findRoot(const std::u16string& strPath) {
     std::u16string strUpper = strPath;
     for (auto& c : strUpper)
         if (c >= u'a' && c <= u'z')
@@ -38,14 +38,14 @@ HKEY FindRoot(const std::u16string& strPath) {
 }
 
 // The characters after the first backslash, as written; the whole path when there is none.
-std::u16string SubKeyOf(const std::u16string& strPath) {
+std::u16string subKeyOf(const std::u16string& strPath) {
     const std::size_t nSlash = strPath.find(u'\\');
     return nSlash == std::u16string::npos ? strPath : strPath.substr(nSlash + 1);
 }
 
 // Reads the value into a buffer of 1024 bytes: a string's text, a 32-bit number in decimal, and
 // an empty text for every other type. FALSE when it cannot be read.
-BOOL QueryValueText(HKEY hKey, const std::u16string& strName, std::u16string& strText) {
+BOOL queryValueText(HKEY hKey, const std::u16string& strName, std::u16string& strText) {
     BYTE buffer[1024] = {0};
     DWORD dwSize = sizeof buffer;
     DWORD dwType = REG_NONE;
@@ -66,7 +66,7 @@ BOOL QueryValueText(HKEY hKey, const std::u16string& strName, std::u16string& st
     return TRUE;
 }
 
-BOOL CompareValue(const CCondition& condition, const std::u16string& strText) {
+BOOL compareValue(const CCondition& condition, const std::u16string& strText) {
     const int c = _wcsicmp(strText, condition.m_strValue);
     WriteLog(std::u16string(kMethod), strText, u"");
     WriteLog(std::u16string(kMethod), condition.m_strValue, u"");
@@ -93,29 +93,29 @@ BOOL CompareValue(const CCondition& condition, const std::u16string& strText) {
     return bSatisfied;
 }
 
-BOOL CheckCondition(const CCondition& condition) {
+BOOL checkCondition(const CCondition& condition) {
     if (condition.m_nType != 1)
         return TRUE;
     const REGSAM samDesired = condition.m_bWow6432 ? (KEY_READ | KEY_WOW64_32KEY) : KEY_READ;
-    const HKEY hRoot = FindRoot(condition.m_strPath);
+    const HKEY hRoot = findRoot(condition.m_strPath);
     if (hRoot == nullptr)
         return FALSE;
     platform::UniqueHKey key;
-    if (RegOpenKeyExW(hRoot, SubKeyOf(condition.m_strPath).c_str(), 0, samDesired, key.put()) !=
+    if (RegOpenKeyExW(hRoot, subKeyOf(condition.m_strPath).c_str(), 0, samDesired, key.put()) !=
         ERROR_SUCCESS)
         return FALSE;
 
     std::u16string strText;
     BOOL bFound = TRUE;
     if (!condition.m_strName.empty())
-        bFound = QueryValueText(key.get(), condition.m_strName, strText);
+        bFound = queryValueText(key.get(), condition.m_strName, strText);
     key.reset();
 
     switch (condition.m_nCheck) {
     case 1:
         return bFound;
     case 2:
-        return bFound && CompareValue(condition, strText);
+        return bFound && compareValue(condition, strText);
     default:
         return TRUE;
     }
@@ -128,7 +128,7 @@ BOOL CPrerequisite::CheckConditions() {
     if (!m_pConditions)
         return bResult;
     for (const auto& pCondition : *m_pConditions)
-        if (!CheckCondition(*pCondition))
+        if (!checkCondition(*pCondition))
             return FALSE;
     return bResult;
 }

@@ -12,7 +12,7 @@ namespace {
 
 using WORD_VALUE = std::pair<std::u16string_view, int>;
 
-std::optional<std::u16string> AttributeText(const platform::XmlNode& node, std::u16string_view name) {
+std::optional<std::u16string> attributeText(const platform::XmlNode& node, std::u16string_view name) {
     const auto attributes = node.attributes();
     if (!attributes)
         return std::nullopt;
@@ -22,14 +22,14 @@ std::optional<std::u16string> AttributeText(const platform::XmlNode& node, std::
     return item->text();
 }
 
-BOOL HasAttribute(const platform::XmlNode& node, std::u16string_view name) {
-    return AttributeText(node, name) ? TRUE : FALSE;
+BOOL hasAttribute(const platform::XmlNode& node, std::u16string_view name) {
+    return attributeText(node, name) ? TRUE : FALSE;
 }
 
 // The number of the attribute's word, matched exactly; the default for an absent or unknown word.
-int WordAttribute(const platform::XmlNode& node, std::u16string_view name,
+int wordAttribute(const platform::XmlNode& node, std::u16string_view name,
                   std::initializer_list<WORD_VALUE> words, int nDefault) {
-    const auto text = AttributeText(node, name);
+    const auto text = attributeText(node, name);
     if (!text)
         return nDefault;
     for (const auto& [word, value] : words)
@@ -38,8 +38,8 @@ int WordAttribute(const platform::XmlNode& node, std::u16string_view name,
     return nDefault;
 }
 
-void ReadTextAttribute(const platform::XmlNode& node, std::u16string_view name, std::u16string& member) {
-    if (const auto text = AttributeText(node, name))
+void readTextAttribute(const platform::XmlNode& node, std::u16string_view name, std::u16string& member) {
+    if (const auto text = attributeText(node, name))
         member = *text;
 }
 
@@ -47,39 +47,39 @@ void ReadTextAttribute(const platform::XmlNode& node, std::u16string_view name, 
 
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node) {
     auto pCondition = std::make_unique<CCondition>();
-    pCondition->m_nType = WordAttribute(node, u"type", {{u"registry", 1}, {u"filesystem", 2}}, 0);
-    pCondition->m_nCheck = WordAttribute(node, u"check", {{u"any", 1}, {u"value", 2}, {u"none", 3}}, 0);
-    pCondition->m_bWow6432 = WordAttribute(node, u"wow6432", {{u"true", TRUE}}, FALSE);
-    ReadTextAttribute(node, u"path", pCondition->m_strPath);
-    ReadTextAttribute(node, u"name", pCondition->m_strName);
-    ReadTextAttribute(node, u"value", pCondition->m_strValue);
+    pCondition->m_nType = wordAttribute(node, u"type", {{u"registry", 1}, {u"filesystem", 2}}, 0);
+    pCondition->m_nCheck = wordAttribute(node, u"check", {{u"any", 1}, {u"value", 2}, {u"none", 3}}, 0);
+    pCondition->m_bWow6432 = wordAttribute(node, u"wow6432", {{u"true", TRUE}}, FALSE);
+    readTextAttribute(node, u"path", pCondition->m_strPath);
+    readTextAttribute(node, u"name", pCondition->m_strName);
+    readTextAttribute(node, u"value", pCondition->m_strValue);
     pCondition->m_nOperator =
-        WordAttribute(node, u"operator", {{u"gt", 1}, {u"gte", 2}, {u"e", 3}, {u"lte", 4}, {u"lt", 5}}, 3);
+        wordAttribute(node, u"operator", {{u"gt", 1}, {u"gte", 2}, {u"e", 3}, {u"lte", 4}, {u"lt", 5}}, 3);
     return pCondition;
 }
 
 std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node) {
     auto pFile = std::make_unique<CPrereqFile>();
     pFile->m_strFile = node.text();
-    if (const auto language = AttributeText(node, u"winLanguage"))
+    if (const auto language = attributeText(node, u"winLanguage"))
         pFile->m_wLanguage = static_cast<WORD>(_wtoi(*language));
-    if (const auto version = AttributeText(node, u"winVersion"))
+    if (const auto version = attributeText(node, u"winVersion"))
         pFile->m_dWinVersion = _wtof(*version);
-    pFile->m_nEnvironment = WordAttribute(node, u"environment", {{u"x86", 2}, {u"x64", 3}}, 1);
-    pFile->m_bMainFile = HasAttribute(node, u"isMainFile");
+    pFile->m_nEnvironment = wordAttribute(node, u"environment", {{u"x86", 2}, {u"x64", 3}}, 1);
+    pFile->m_bMainFile = hasAttribute(node, u"isMainFile");
     return pFile;
 }
 
-BOOL SelectPrereqFile(const CPrereqFile& file) {
+BOOL selectPrereqFile(const CPrereqFile& file) {
     BOOL bKeep = TRUE;
     if (file.m_wLanguage != 0) {
         const LANGID language = GetUserDefaultLangID();
         if ((language & file.m_wLanguage) != file.m_wLanguage)
             bKeep = FALSE;
     }
-    if (file.m_dWinVersion > 0 && file.m_dWinVersion > GetOSVersionNumber())
+    if (file.m_dWinVersion > 0 && file.m_dWinVersion > osVersionNumber())
         bKeep = FALSE;
-    if (file.m_nEnvironment != 1 && (file.m_nEnvironment == 3) != (Is64BitSystem() == TRUE))
+    if (file.m_nEnvironment != 1 && (file.m_nEnvironment == 3) != (is64BitSystem() == TRUE))
         return FALSE;
     return bKeep;
 }
@@ -103,7 +103,7 @@ std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path) {
     const auto files = elements(u"file");
     for (long i = 0; i < files.length(); ++i) {
         auto pFile = ReadPrereqFile(files.item(i));
-        if (!SelectPrereqFile(*pFile))
+        if (!selectPrereqFile(*pFile))
             continue;
         if (pFile->m_bMainFile)
             pPrerequisite->m_pMainFile = pFile.get();
@@ -114,8 +114,8 @@ std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path) {
     for (long i = 0; i < runs.length(); ++i) {
         const platform::XmlNode run = runs.item(i);
         pPrerequisite->m_strRun = run.text();
-        ReadTextAttribute(run, u"cmdLine", pPrerequisite->m_strCmdLine);
-        if (HasAttribute(run, u"mainFile"))
+        readTextAttribute(run, u"cmdLine", pPrerequisite->m_strCmdLine);
+        if (hasAttribute(run, u"mainFile"))
             pPrerequisite->m_bUseMainFile = TRUE;
     }
 

@@ -20,4 +20,4 @@ std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node);
 std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node);
 
 // TRUE when the file suits this machine's language, system version and architecture.
-BOOL SelectPrereqFile(const CPrereqFile& file);
+BOOL selectPrereqFile(const CPrereqFile& file);

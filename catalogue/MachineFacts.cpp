@@ -4,14 +4,14 @@
 #include "platform/base/TextFormat.h"
 #include "platform/kernel/SystemInfo.h"
 
-double GetOSVersionNumber() {
+double osVersionNumber() {
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     GetVersionExW(&info);
     return _wtof(platform::formatString(u"%u.%u", info.dwMajorVersion, info.dwMinorVersion));
 }
 
-BOOL Is64BitSystem() {
+BOOL is64BitSystem() {
     using ISWOW64PROCESS = BOOL (*)(HANDLE, BOOL*);
     BOOL bIs64 = FALSE;
     HMODULE hKernel = LoadLibraryW(u"Kernel32.dll");

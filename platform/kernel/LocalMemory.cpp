@@ -3,6 +3,7 @@
 #include "platform/kernel/LastError.h"
 
 #include <cstdlib>
+#include <cstring>
 
 HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
     void* memory =
@@ -15,4 +16,9 @@ HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
 HLOCAL LocalFree(HLOCAL memory) {
     std::free(memory);
     return nullptr;
+}
+
+void SecureZeroMemory(void* memory, std::size_t bytes) {
+    if (memory != nullptr)
+        ::explicit_bzero(memory, bytes);
 }

@@ -15,3 +15,6 @@ HLOCAL LocalAlloc(UINT flags, std::size_t bytes);
 
 // Releases a block from LocalAlloc; returns null. Null is accepted.
 HLOCAL LocalFree(HLOCAL memory);
+
+// Overwrites memory with zeros in a way the compiler keeps, for secrets about to be released.
+void SecureZeroMemory(void* memory, std::size_t bytes);
