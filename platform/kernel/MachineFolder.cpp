@@ -5,8 +5,11 @@
 namespace platform {
 
 std::string machineFolder() {
-    const char* named = std::getenv("FENNICK_MACHINE_DIR");
-    return (named != nullptr && *named != 0) ? std::string(named) : std::string("/var/lib/fennick");
+    const char* dir = std::getenv("FENNICK_MACHINE_DIR");
+    std::string folder = (dir && *dir) ? dir : "/var/lib/fennick";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 
 } // namespace platform

@@ -1,12 +1,13 @@
 #pragma once
-// The machine folder: the machine-wide state of the stand-ins (machine hive, trusted publishers).
+// The machine folder: the state of the platform's stand-ins that belongs to the whole machine
+// (the machine hive, the trusted publishers, the data-protection key).
 
 #include <string>
 
 namespace platform {
 
-// The folder named by FENNICK_MACHINE_DIR when it is set and not empty, else /var/lib/fennick.
-// A native (UTF-8) path; the folder need not exist.
+// FENNICK_MACHINE_DIR when set and not empty, else /var/lib/fennick; a native path without a
+// trailing "/".
 std::string machineFolder();
 
 } // namespace platform

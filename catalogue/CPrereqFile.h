@@ -1,0 +1,15 @@
+#pragma once
+// One file of a component description, with what it asks of the machine.
+
+#include "platform/base/WinTypes.h"
+
+#include <string>
+
+class CPrereqFile {
+public:
+    WORD m_wLanguage = 0;       // language bits the user's language must have; 0 for every language
+    double m_dWinVersion = 0.0; // least system version as major.minor; 0 or less for every version
+    int m_nEnvironment = 1;     // 1 any architecture, 2 32-bit systems only, 3 64-bit systems only
+    BOOL m_bMainFile = FALSE;   // marked as the main file
+    std::u16string m_strFile;   // the address relative to the catalogue's base address
+};

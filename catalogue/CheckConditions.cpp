@@ -1,0 +1,134 @@
+// CPrerequisite::CheckConditions: the install conditions against the registry.
+#include "catalogue/CPrerequisite.h"
+
+#include "app/WriteLog.h"
+#include "platform/base/CaseCompare.h"
+#include "platform/base/TextFormat.h"
+#include "platform/registry/Registry.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::u16string_view kMethod = u"CPrerequisite::CheckConditions";
+
+struct REGISTRY_ROOT {
+    std::u16string_view strName;
+    HKEY hKey;
+};
+
+// Only the full names, in this order.
+const REGISTRY_ROOT kRoots[] = {
+    {u"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+    {u"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+    {u"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+};
+
+// The root whose name stands at the very start of the path, letters compared in capitals; null for none.
+HKEY findRoot(const std::u16string& strPath) {
+    std::u16string strUpper = strPath;
+    for (auto& c : strUpper)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - (u'a' - u'A'));
+    for (const auto& root : kRoots)
+        if (strUpper.starts_with(root.strName))
+            return root.hKey;
+    return nullptr;
+}
+
+// The characters after the first backslash, as written; the whole path when there is none.
+std::u16string subKeyOf(const std::u16string& strPath) {
+    const std::size_t nSlash = strPath.find(u'\\');
+    return nSlash == std::u16string::npos ? strPath : strPath.substr(nSlash + 1);
+}
+
+// Reads the value into a buffer of 1024 bytes: a string's text, a 32-bit number in decimal, and
+// an empty text for every other type. FALSE when it cannot be read.
+BOOL queryValueText(HKEY hKey, const std::u16string& strName, std::u16string& strText) {
+    BYTE buffer[1024] = {0};
+    DWORD dwSize = sizeof buffer;
+    DWORD dwType = REG_NONE;
+    if (RegQueryValueExW(hKey, strName.c_str(), nullptr, &dwType, buffer, &dwSize) != ERROR_SUCCESS)
+        return FALSE;
+    if (dwType == REG_SZ) {
+        // Up to the first terminator, and never beyond the data read.
+        const auto* text = reinterpret_cast<const char16_t*>(buffer);
+        std::size_t nLength = 0;
+        while (nLength < dwSize / sizeof(char16_t) && text[nLength] != 0)
+            ++nLength;
+        strText.assign(text, nLength);
+    } else if (dwType == REG_DWORD) {
+        DWORD dwValue = 0;
+        std::memcpy(&dwValue, buffer, sizeof dwValue);
+        strText = platform::formatString(u"%u", dwValue);
+    }
+    return TRUE;
+}
+
+BOOL compareValue(const CCondition& condition, const std::u16string& strText) {
+    const int c = _wcsicmp(strText, condition.m_strValue);
+    WriteLog(std::u16string(kMethod), strText, u"");
+    WriteLog(std::u16string(kMethod), condition.m_strValue, u"");
+    BOOL bSatisfied = FALSE;
+    switch (condition.m_nOperator) {
+    case 1:
+        bSatisfied = c > 0;
+        break;
+    case 2:
+        bSatisfied = c >= 0;
+        break;
+    case 3:
+        bSatisfied = c == 0;
+        break;
+    case 4:
+        bSatisfied = c <= 0;
+        break;
+    case 5:
+        bSatisfied = c < 0;
+        break;
+    }
+    if (condition.m_nOperator == 2)
+        WriteLog(std::u16string(kMethod), u"GTE", bSatisfied ? u"TRUE" : u"FALSE");
+    return bSatisfied;
+}
+
+BOOL checkCondition(const CCondition& condition) {
+    if (condition.m_nType != 1)
+        return TRUE;
+    const REGSAM samDesired = condition.m_bWow6432 ? (KEY_READ | KEY_WOW64_32KEY) : KEY_READ;
+    const HKEY hRoot = findRoot(condition.m_strPath);
+    if (hRoot == nullptr)
+        return FALSE;
+    platform::UniqueHKey key;
+    if (RegOpenKeyExW(hRoot, subKeyOf(condition.m_strPath).c_str(), 0, samDesired, key.put()) !=
+        ERROR_SUCCESS)
+        return FALSE;
+
+    std::u16string strText;
+    BOOL bFound = TRUE;
+    if (!condition.m_strName.empty())
+        bFound = queryValueText(key.get(), condition.m_strName, strText);
+    key.reset();
+
+    switch (condition.m_nCheck) {
+    case 1:
+        return bFound;
+    case 2:
+        return bFound && compareValue(condition, strText);
+    default:
+        return TRUE;
+    }
+}
+
+} // namespace
+
+BOOL CPrerequisite::CheckConditions() {
+    BOOL bResult = TRUE;
+    if (!m_pConditions)
+        return bResult;
+    for (const auto& pCondition : *m_pConditions)
+        if (!checkCondition(*pCondition))
+            return FALSE;
+    return bResult;
+}

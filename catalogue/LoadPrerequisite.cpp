@@ -1,0 +1,126 @@
+#include "catalogue/LoadPrerequisite.h"
+
+#include "catalogue/MachineFacts.h"
+#include "platform/base/NumberText.h"
+#include "platform/kernel/Language.h"
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using WORD_VALUE = std::pair<std::u16string_view, int>;
+
+std::optional<std::u16string> attributeText(const platform::XmlNode& node, std::u16string_view name) {
+    const auto attributes = node.attributes();
+    if (!attributes)
+        return std::nullopt;
+    const auto item = attributes->getNamedItem(name);
+    if (!item)
+        return std::nullopt;
+    return item->text();
+}
+
+BOOL hasAttribute(const platform::XmlNode& node, std::u16string_view name) {
+    return attributeText(node, name) ? TRUE : FALSE;
+}
+
+// The number of the attribute's word, matched exactly; the default for an absent or unknown word.
+int wordAttribute(const platform::XmlNode& node, std::u16string_view name,
+                  std::initializer_list<WORD_VALUE> words, int nDefault) {
+    const auto text = attributeText(node, name);
+    if (!text)
+        return nDefault;
+    for (const auto& [word, value] : words)
+        if (*text == word)
+            return value;
+    return nDefault;
+}
+
+void readTextAttribute(const platform::XmlNode& node, std::u16string_view name, std::u16string& member) {
+    if (const auto text = attributeText(node, name))
+        member = *text;
+}
+
+} // namespace
+
+std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node) {
+    auto pCondition = std::make_unique<CCondition>();
+    pCondition->m_nType = wordAttribute(node, u"type", {{u"registry", 1}, {u"filesystem", 2}}, 0);
+    pCondition->m_nCheck = wordAttribute(node, u"check", {{u"any", 1}, {u"value", 2}, {u"none", 3}}, 0);
+    pCondition->m_bWow6432 = wordAttribute(node, u"wow6432", {{u"true", TRUE}}, FALSE);
+    readTextAttribute(node, u"path", pCondition->m_strPath);
+    readTextAttribute(node, u"name", pCondition->m_strName);
+    readTextAttribute(node, u"value", pCondition->m_strValue);
+    pCondition->m_nOperator =
+        wordAttribute(node, u"operator", {{u"gt", 1}, {u"gte", 2}, {u"e", 3}, {u"lte", 4}, {u"lt", 5}}, 3);
+    return pCondition;
+}
+
+std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node) {
+    auto pFile = std::make_unique<CPrereqFile>();
+    pFile->m_strFile = node.text();
+    if (const auto language = attributeText(node, u"winLanguage"))
+        pFile->m_wLanguage = static_cast<WORD>(_wtoi(*language));
+    if (const auto version = attributeText(node, u"winVersion"))
+        pFile->m_dWinVersion = _wtof(*version);
+    pFile->m_nEnvironment = wordAttribute(node, u"environment", {{u"x86", 2}, {u"x64", 3}}, 1);
+    pFile->m_bMainFile = hasAttribute(node, u"isMainFile");
+    return pFile;
+}
+
+BOOL selectPrereqFile(const CPrereqFile& file) {
+    BOOL bKeep = TRUE;
+    if (file.m_wLanguage != 0) {
+        const LANGID language = GetUserDefaultLangID();
+        if ((language & file.m_wLanguage) != file.m_wLanguage)
+            bKeep = FALSE;
+    }
+    if (file.m_dWinVersion > 0 && file.m_dWinVersion > osVersionNumber())
+        bKeep = FALSE;
+    if (file.m_nEnvironment != 1 && (file.m_nEnvironment == 3) != (is64BitSystem() == TRUE))
+        return FALSE;
+    return bKeep;
+}
+
+std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path) {
+    auto pPrerequisite = std::make_unique<CPrerequisite>();
+    // Without the XML component the document stays empty, as for a file that cannot be loaded.
+    auto pDocument = platform::XmlDocument::create();
+    if (pDocument)
+        pDocument->load(path);
+    const auto elements = [&](std::u16string_view name) {
+        return pDocument ? pDocument->getElementsByTagName(name) : platform::XmlNodeList();
+    };
+
+    pPrerequisite->m_pConditions = std::make_unique<std::vector<std::unique_ptr<CCondition>>>();
+    const auto conditions = elements(u"condition");
+    for (long i = 0; i < conditions.length(); ++i)
+        pPrerequisite->m_pConditions->push_back(ReadCondition(conditions.item(i)));
+
+    pPrerequisite->m_pFiles = std::make_unique<std::vector<std::unique_ptr<CPrereqFile>>>();
+    const auto files = elements(u"file");
+    for (long i = 0; i < files.length(); ++i) {
+        auto pFile = ReadPrereqFile(files.item(i));
+        if (!selectPrereqFile(*pFile))
+            continue;
+        if (pFile->m_bMainFile)
+            pPrerequisite->m_pMainFile = pFile.get();
+        pPrerequisite->m_pFiles->push_back(std::move(pFile));
+    }
+
+    const auto runs = elements(u"run");
+    for (long i = 0; i < runs.length(); ++i) {
+        const platform::XmlNode run = runs.item(i);
+        pPrerequisite->m_strRun = run.text();
+        readTextAttribute(run, u"cmdLine", pPrerequisite->m_strCmdLine);
+        if (hasAttribute(run, u"mainFile"))
+            pPrerequisite->m_bUseMainFile = TRUE;
+    }
+
+    if (pPrerequisite->m_strRun.empty() && pPrerequisite->m_bUseMainFile &&
+        pPrerequisite->m_pMainFile != nullptr)
+        pPrerequisite->m_strRun = pPrerequisite->m_pMainFile->m_strFile;
+    return pPrerequisite;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A whole hive as text: the keys below one root, read from and written to the text format.
+
+#include "platform/registry/HiveKey.h"
+#include "platform/registry/HiveText.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Adds the keys and values of a hive text to root, whose name is the hive's root name. A text
+// that cannot be read, a key outside the root or a removal gives the line that is wrong.
+std::optional<RegTextError> readHiveText(std::string_view text, HiveKey& root);
+
+// The text of a hive: the root's block when it has values, then every key below it, parents
+// before children and sub-keys in the order of their names.
+std::string writeHiveText(const HiveKey& root);
+
+// The names of a path written with backslashes; empty names (doubled or outer backslashes) are skipped.
+std::vector<std::u16string> splitRegPath(std::u16string_view path);
+
+} // namespace platform

@@ -1,0 +1,385 @@
+#include "platform/registry/HiveText.h"
+
+#include "platform/base/TextFormat.h"
+#include "platform/base/WideString.h"
+#include "platform/registry/Registry.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::size_t kHexLineWidth = 77; // with the "\" the lines stay within 78 columns
+
+struct Line {
+    int number;
+    std::string_view text;
+};
+
+std::vector<Line> physicalLines(std::string_view text) {
+    if (text.substr(0, kBom.size()) == kBom)
+        text.remove_prefix(kBom.size());
+    std::vector<Line> lines;
+    int number = 1;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back({number++, line});
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+bool isUtf8(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return toUtf8(toWide(s)) == s;
+    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A hexadecimal number of 1 to maxDigits digits, the whole of s.
+std::optional<DWORD> hexNumber(std::string_view s, std::size_t maxDigits) {
+    if (s.empty() || s.size() > maxDigits)
+        return std::nullopt;
+    DWORD value = 0;
+    for (char c : s) {
+        const int d = hexDigit(c);
+        if (d < 0)
+            return std::nullopt;
+        value = (value << 4) | static_cast<DWORD>(d);
+    }
+    return value;
+}
+
+void appendUtf16Le(std::vector<BYTE>& out, std::u16string_view text) {
+    for (char16_t c : text) {
+        out.push_back(static_cast<BYTE>(c & 0xFF));
+        out.push_back(static_cast<BYTE>(c >> 8));
+    }
+}
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : m_lines(physicalLines(text)) {}
+
+    RegTextParse read() {
+        if (!readHeader())
+            return std::move(m_result);
+        while (m_next < m_lines.size() && !m_result.error)
+            readLine();
+        return std::move(m_result);
+    }
+
+private:
+    bool fail(int line, std::string reason) {
+        if (!m_result.error)
+            m_result.error = RegTextError{line, std::move(reason)};
+        return false;
+    }
+
+    bool readHeader() {
+        while (m_next < m_lines.size() && trimmed(m_lines[m_next].text).empty())
+            ++m_next;
+        if (m_next == m_lines.size() || trimmed(m_lines[m_next].text) != kHeader)
+            return fail(m_next < m_lines.size() ? m_lines[m_next].number : 1,
+                        "the first line is not \"Windows Registry Editor Version 5.00\"");
+        ++m_next;
+        return true;
+    }
+
+    void readLine() {
+        const Line line = m_lines[m_next++];
+        const std::string_view text = trimmed(line.text);
+        if (text.empty() || text.front() == ';')
+            return;
+        if (text.front() == '[')
+            readKey(line.number, text);
+        else if (text.front() == '"' || text.front() == '@')
+            readValue(line.number, text);
+        else
+            fail(line.number, "neither a key in brackets nor a value");
+    }
+
+    void readKey(int number, std::string_view text) {
+        if (text.back() != ']') {
+            fail(number, "the key has no closing bracket");
+            return;
+        }
+        RegTextKey key;
+        key.line = number;
+        std::string_view path = text.substr(1, text.size() - 2);
+        if (!path.empty() && path.front() == '-') {
+            key.remove = true;
+            path.remove_prefix(1);
+        }
+        if (!isUtf8(path)) {
+            fail(number, "the key name is not UTF-8");
+            return;
+        }
+        key.path = toWide(path);
+        if (key.path.empty() || key.path.front() == u'\\' || key.path.back() == u'\\' ||
+            key.path.find(u"\\\\") != std::u16string::npos) {
+            fail(number, "the key path has an empty name in it");
+            return;
+        }
+        m_result.keys.push_back(std::move(key));
+    }
+
+    // A quoted text starting at text[pos] == '"'; pos ends after the closing quote.
+    std::optional<std::u16string> quoted(int number, std::string_view text, std::size_t& pos) {
+        std::string out;
+        ++pos;
+        while (true) {
+            const std::size_t stop = text.find_first_of("\\\"", pos);
+            if (stop == std::string_view::npos) {
+                fail(number, "the text has no closing quotation mark");
+                return std::nullopt;
+            }
+            out.append(text.substr(pos, stop - pos));
+            pos = stop + 1;
+            if (text[stop] == '"')
+                break;
+            if (pos == text.size() || (text[pos] != '\\' && text[pos] != '"')) {
+                fail(number, "a backslash in quotes must be followed by \\ or \"");
+                return std::nullopt;
+            }
+            out.push_back(text[pos++]);
+        }
+        if (!isUtf8(out)) {
+            fail(number, "the text is not UTF-8");
+            return std::nullopt;
+        }
+        return toWide(out);
+    }
+
+    // The data part of a hex value with its continuation lines: each line but the last ends in "\".
+    std::optional<std::string> joinedHexData(int number, std::string_view data) {
+        std::string joined(data);
+        while (!joined.empty() && joined.back() == '\\') {
+            joined.pop_back();
+            if (m_next == m_lines.size()) {
+                fail(number, "the value is continued past the end of the file");
+                return std::nullopt;
+            }
+            joined += trimmed(m_lines[m_next++].text);
+        }
+        return joined;
+    }
+
+    std::optional<std::vector<BYTE>> hexBytes(int number, std::string_view list) {
+        std::vector<BYTE> bytes;
+        if (trimmed(list).empty())
+            return bytes;
+        while (true) {
+            const std::size_t comma = list.find(',');
+            const auto value = hexNumber(trimmed(list.substr(0, comma)), 2);
+            if (!value) {
+                fail(number, "the bytes must be pairs of hexadecimal digits separated by commas");
+                return std::nullopt;
+            }
+            bytes.push_back(static_cast<BYTE>(*value));
+            if (comma == std::string_view::npos)
+                return bytes;
+            list.remove_prefix(comma + 1);
+        }
+    }
+
+    bool readData(int number, std::string_view data, RegTextValue& value) {
+        if (data == "-") {
+            value.remove = true;
+            return true;
+        }
+        if (!data.empty() && data.front() == '"') {
+            std::size_t pos = 0;
+            const auto text = quoted(number, data, pos);
+            if (!text)
+                return false;
+            if (!trimmed(data.substr(pos)).empty())
+                return fail(number, "text follows the closing quotation mark");
+            value.type = REG_SZ;
+            appendUtf16Le(value.data, *text);
+            appendUtf16Le(value.data, std::u16string_view(u"\0", 1));
+            return true;
+        }
+        if (startsWith(data, "dword:")) {
+            const auto number32 = hexNumber(trimmed(data.substr(6)), 8);
+            if (!number32)
+                return fail(number, "a dword needs 1 to 8 hexadecimal digits");
+            value.type = REG_DWORD;
+            for (int shift = 0; shift < 32; shift += 8)
+                value.data.push_back(static_cast<BYTE>(*number32 >> shift));
+            return true;
+        }
+        std::string_view list;
+        if (startsWith(data, "hex:")) {
+            value.type = REG_BINARY;
+            list = data.substr(4);
+        } else if (startsWith(data, "hex(")) {
+            const std::size_t close = data.find("):");
+            const auto type =
+                close == std::string_view::npos ? std::nullopt : hexNumber(data.substr(4, close - 4), 8);
+            if (!type)
+                return fail(number, "hex( needs a hexadecimal type and \"):\"");
+            value.type = *type;
+            list = data.substr(close + 2);
+        } else {
+            return fail(number, "the data is neither a text, dword: nor hex:");
+        }
+        auto bytes = hexBytes(number, list);
+        if (!bytes)
+            return false;
+        value.data = std::move(*bytes);
+        return true;
+    }
+
+    void readValue(int number, std::string_view text) {
+        if (m_result.keys.empty()) {
+            fail(number, "a value before the first key");
+            return;
+        }
+        RegTextValue value;
+        std::size_t pos = 1;
+        if (text.front() == '"') {
+            pos = 0;
+            auto name = quoted(number, text, pos);
+            if (!name)
+                return;
+            value.name = std::move(*name);
+        }
+        std::string_view rest = trimmed(text.substr(pos));
+        if (rest.empty() || rest.front() != '=') {
+            fail(number, "the value name is not followed by =");
+            return;
+        }
+        std::string_view data = trimmed(rest.substr(1));
+        std::string joined;
+        if (startsWith(data, "hex")) {
+            auto all = joinedHexData(number, data);
+            if (!all)
+                return;
+            joined = std::move(*all);
+            data = joined;
+        }
+        if (readData(number, data, value))
+            m_result.keys.back().values.push_back(std::move(value));
+    }
+
+    std::vector<Line> m_lines;
+    std::size_t m_next = 0;
+    RegTextParse m_result;
+};
+
+std::string quote(std::u16string_view text) {
+    std::string out = "\"";
+    for (char c : toUtf8(text)) {
+        if (c == '\\' || c == '"')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
+
+// The text of a string value that the quoted form keeps exactly: one terminator at the end, no
+// other zero, nothing that would break the line.
+std::optional<std::u16string> quotableString(const std::vector<BYTE>& data) {
+    if (data.size() < 2 || data.size() % 2 != 0)
+        return std::nullopt;
+    std::u16string text;
+    for (std::size_t i = 0; i + 2 < data.size(); i += 2)
+        text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    if (data[data.size() - 2] != 0 || data.back() != 0)
+        return std::nullopt;
+    if (!isWritableRegName(text))
+        return std::nullopt;
+    return text;
+}
+
+std::string hexData(std::string line, const std::vector<BYTE>& data) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        std::string item{kDigits[data[i] >> 4], kDigits[data[i] & 0xF]};
+        if (i + 1 < data.size())
+            item.push_back(',');
+        if (line.size() + item.size() > kHexLineWidth && i > 0) {
+            out += line + "\\\r\n";
+            line = "  ";
+        }
+        line += item;
+    }
+    return out + line;
+}
+
+std::string valueLine(const RegTextValue& value) {
+    std::string line = (value.name.empty() ? std::string("@") : quote(value.name)) + "=";
+    if (value.remove)
+        return line + "-";
+    if (value.type == REG_SZ)
+        if (const auto text = quotableString(value.data))
+            return line + quote(*text);
+    if (value.type == REG_DWORD && value.data.size() == 4) {
+        const DWORD v =
+            value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (DWORD(value.data[3]) << 24);
+        return line + toUtf8(formatString(u"dword:%08x", v));
+    }
+    line += value.type == REG_BINARY ? std::string("hex:") : toUtf8(formatString(u"hex(%x):", value.type));
+    return hexData(std::move(line), value.data);
+}
+
+} // namespace
+
+RegTextParse parseRegText(std::string_view text) {
+    return LineReader(text).read();
+}
+
+std::string writeRegText(const std::vector<RegTextKey>& keys) {
+    std::string out = std::string(kHeader) + "\r\n\r\n";
+    for (const auto& key : keys) {
+        out += "[" + std::string(key.remove ? "-" : "") + toUtf8(key.path) + "]\r\n";
+        for (const auto& value : key.values)
+            out += valueLine(value) + "\r\n";
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool isWritableRegName(std::u16string_view name) {
+    for (char16_t c : name)
+        if (c == u'\0' || c == u'\r' || c == u'\n')
+            return false;
+    return toWide(toUtf8(name)) == name;
+}
+
+} // namespace platform

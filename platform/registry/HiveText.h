@@ -1,0 +1,54 @@
+#pragma once
+// The text format of the platform's registry editor, "Windows Registry Editor Version 5.00",
+// read and written as UTF-8: key blocks "[path]" (or "[-path]" to remove a key) followed by
+// value lines ("name"= or @= with a string, dword:, hex: or hex(type): data, or - to remove).
+
+#include "platform/base/WinTypes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct RegTextValue {
+    std::u16string name; // empty: the key's default value
+    bool remove = false;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+
+    bool operator==(const RegTextValue&) const = default;
+};
+
+struct RegTextKey {
+    std::u16string path; // the full path, root name first, as written
+    bool remove = false;
+    std::vector<RegTextValue> values;
+    int line = 0; // where the block starts in the text it was read from
+
+    bool sameContent(const RegTextKey& other) const {
+        return path == other.path && remove == other.remove && values == other.values;
+    }
+};
+
+struct RegTextError {
+    int line = 0;
+    std::string reason;
+};
+
+struct RegTextParse {
+    std::vector<RegTextKey> keys;
+    std::optional<RegTextError> error; // set when the text cannot be read; keys are then incomplete
+};
+
+// Reads a whole text; the first line that fails stops the reading.
+RegTextParse parseRegText(std::string_view text);
+
+// Writes the header and the blocks, one value per line, with CR LF line ends.
+std::string writeRegText(const std::vector<RegTextKey>& keys);
+
+// True when a key or value name can stand in the text: no CR, LF, NUL or unpaired surrogate.
+bool isWritableRegName(std::u16string_view name);
+
+} // namespace platform

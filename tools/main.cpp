@@ -1,0 +1,11 @@
+// fennick-reg: the command-line tool for the registry of Fennick's platform layer.
+#include "tools/RegTool.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return runRegTool(args, std::cin, std::cout, std::cerr);
+}
