@@ -1,0 +1,73 @@
+// The connection test: up to three test downloads, one message about the outcome.
+#include "net/TestConnection.h"
+
+#include "app/FennickApp.h"
+#include "net/CProxyExpectedException.h"
+#include "net/CSystemException.h"
+#include "net/CTextException.h"
+#include "net/DownloadToFile.h"
+#include "net/ProxySettings.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The test file lies on three servers of the product, tried in this order.
+constexpr const char16_t* kTestAddresses[] = {
+    u"http://" FENNICK_TEST_HOST1 u"/Ping.txt",
+    u"http://" FENNICK_TEST_HOST2 u"/data/download/Ping.txt",
+    u"http://" FENNICK_TEST_HOST3 u"/data/download/Ping.txt",
+};
+constexpr ULONGLONG kTestFileSize = 5;
+
+} // namespace
+
+BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expectedSize, std::u16string* errorText,
+             BOOL* proxyRequired) {
+    if (proxyRequired != nullptr)
+        *proxyRequired = FALSE;
+    BOOL result = FALSE;
+    try {
+        result = DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr);
+    } catch (CProxyExpectedException* e) {
+        if (proxyRequired != nullptr)
+            *proxyRequired = TRUE;
+        delete e;
+    } catch (CSystemException* e) {
+        *errorText = e->GetMessageText();
+        delete e;
+    } catch (CTextException* e) {
+        *errorText = e->GetMessageText();
+        delete e;
+    }
+    return result;
+}
+
+BOOL CFennickApp::TestConnection(BOOL bShowSuccess, const ProxySettings* pSettings, BOOL* pbProxyRequired) {
+    if (pbProxyRequired != nullptr)
+        *pbProxyRequired = FALSE;
+    std::u16string strError;
+
+    std::optional<ProxySettings> stored;
+    if (pSettings == nullptr) {
+        stored.emplace();
+        stored->Load();
+        pSettings = &*stored;
+    }
+
+    BOOL bOk = FALSE;
+    for (const char16_t* address : kTestAddresses) {
+        bOk = TestUrl(address, pSettings, kTestFileSize, &strError, pbProxyRequired);
+        if (bOk)
+            break;
+    }
+
+    if (bOk && bShowSuccess)
+        ShowMessage(GetText(u"TITLE"), GetText(u"I_CONNECTION_TEST_SUCCESSFUL"),
+                    GetText(u"I_CONNECTION_TEST_SUCCESSFUL_DESC"), TDCBF_CLOSE_BUTTON, TD_INFORMATION_ICON);
+    if (!bOk)
+        ShowMessage(GetText(u"TITLE"), GetText(u"E_CONNECTION_TEST_FAILED"), strError, TDCBF_CLOSE_BUTTON,
+                    TD_ERROR_ICON);
+    return bOk;
+}
