@@ -9,6 +9,7 @@
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/MachineFolder.h"
 #include "platform/kernel/Path.h"
+#include "platform/kernel/SearchPath.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/kernel/TempPath.h"
 
@@ -272,4 +273,21 @@ TEST(Files, GatheredWritesReachTheFileAndLoseNoError) {
     EXPECT_FALSE(WriteFile(big, large.data(), static_cast<DWORD>(large.size()), nullptr, nullptr))
         << "a write too large to gather fails at once";
     CloseHandle(big);
+}
+
+TEST(SearchPath, FindsABareNameOnPathAndANameWithAFolderAsItStands) {
+    TempFolder base;
+    fs::create_directory(base.path() / "bin");
+    testsupport::writeFileBytes(base.path() / "bin" / "tool", "#!/bin/sh\n");
+    ScopedEnv path("PATH", "/nonexistent::" + (base.path() / "bin").string());
+    WCHAR buffer[MAX_PATH] = {0};
+    LPWSTR part = nullptr;
+    const DWORD n = SearchPathW(nullptr, u"tool", nullptr, MAX_PATH, buffer, &part);
+    EXPECT_EQ(platform::toUtf8(std::u16string(buffer, n)), (base.path() / "bin" / "tool").string());
+    EXPECT_EQ(std::u16string(part), u"tool");
+    const std::u16string withFolder = platform::toWide((base.path() / "bin" / "tool").string());
+    EXPECT_GT(SearchPathW(nullptr, withFolder.c_str(), nullptr, MAX_PATH, buffer, nullptr), 0u);
+    EXPECT_EQ(SearchPathW(nullptr, u"missing-tool", nullptr, MAX_PATH, buffer, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(SearchPathW(nullptr, u"bin", nullptr, MAX_PATH, buffer, nullptr), 0u) << "a folder is no file";
 }
