@@ -8,8 +8,12 @@
 #include "platform/ui/qt/SystemMenu.h"
 #include "platform/ui/qt/WindowObject.h"
 
+#include "platform/ui/qt/Keys.h"
+
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace platform::ui {
@@ -32,6 +36,34 @@ int modalDeadlinesExpired() { return deadlinesExpired(); }
 
 void setPopupMenuChooser(std::function<UINT(HWND, const std::vector<MenuChoice>&)> chooser) {
     setMenuChooser(std::move(chooser));
+}
+
+void pressCloseBox(HWND hWnd) {
+    if (QWidget* widget = widgetOf(hWnd)) widget->close();
+}
+
+void rightClick(HWND hWnd, POINT clientPoint) {
+    QWidget* window = widgetOf(hWnd);
+    if (window == nullptr) return;
+    const QPoint at(clientPoint.x, clientPoint.y);
+    QWidget* target = window->childAt(at); // skips the controls that let clicks through
+    if (target == nullptr) target = window;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFrom(window, at), window->mapToGlobal(at));
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void typeKey(HWND hWnd, UINT virtualKey, bool shift) {
+    QWidget* widget = widgetOf(hWnd);
+    if (widget == nullptr) return;
+    const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    int key = qtKeyOf(virtualKey);
+    if (shift && key == Qt::Key_Tab) key = Qt::Key_Backtab;
+    QString text = textOfVirtualKey(virtualKey);
+    if (shift) text = text.toUpper();
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
 }
 
 namespace {

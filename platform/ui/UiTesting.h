@@ -46,6 +46,12 @@ struct MenuChoice {
 // to carry out (0: the menu is dismissed).
 void setPopupMenuChooser(std::function<UINT(HWND owner, const std::vector<MenuChoice>&)> chooser);
 
+// Input as the window system delivers it: the close box of a top-level window, a right click at a
+// point of the client area, a key typed on the window's widget (through the framework's input path).
+void pressCloseBox(HWND hWnd);
+void rightClick(HWND hWnd, POINT clientPoint);
+void typeKey(HWND hWnd, UINT virtualKey, bool shift = false);
+
 // Renders a window (with a drawn caption bar for top-level windows) into a PNG file.
 bool renderToPng(HWND hWnd, const std::string& path);
 

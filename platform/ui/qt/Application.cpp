@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <memory>
 
+// Fontconfig, under Qt's font database, keeps its caches until the process ends; the leak checker
+// of sanitizer builds is told so instead of reporting them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace platform::ui {
 
 namespace {

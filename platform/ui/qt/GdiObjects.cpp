@@ -106,15 +106,15 @@ QFont fontOf(const LOGFONTW& logFont) {
 COLORREF GetSysColor(int index) { return platform::ui::systemColor(index); }
 
 HBRUSH GetSysColorBrush(int index) {
-    static std::unordered_map<int, HBRUSH> brushes;
+    static std::unordered_map<int, std::unique_ptr<HBRUSH__>> brushes;
     auto& brush = brushes[index];
-    if (brush == nullptr) {
-        auto object = std::make_unique<HBRUSH__>();
-        object->color = GetSysColor(index);
-        object->shared = true;
-        brush = platform::ui::adoptGdiObject(std::move(object));
+    if (!brush) {
+        brush = std::make_unique<HBRUSH__>();
+        brush->color = GetSysColor(index);
+        brush->shared = true;
+        platform::ui::enterGdiObject(brush.get(), brush.get());
     }
-    return brush;
+    return brush.get();
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {

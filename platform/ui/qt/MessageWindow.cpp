@@ -263,7 +263,8 @@ platform::testing::MessageWindowContent describeMessage(HWND hwnd) {
     content.mainInstructionPixelSize = main->font().pixelSize();
     content.contentPixelSize = box->font().pixelSize();
     content.icon = box->iconName;
-    std::vector<QAbstractButton*> buttons(box->buttons().begin(), box->buttons().end());
+    const QList<QAbstractButton*> all = box->buttons();
+    std::vector<QAbstractButton*> buttons(all.begin(), all.end());
     std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
         return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
     });
