@@ -1,6 +1,7 @@
 #include "platform/ui/ImageList.h"
 
 #include "platform/ui/GdiObject.h"
+#include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/GdiObjects.h"
 
 using namespace platform::ui;
@@ -24,6 +25,7 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
     ImageListData& list = *m_hImageList->data;
     const QImage& bitmap = static_cast<HBITMAP>(pbmImage->m_hObject)->image;
     if (bitmap.width() < list.cx || bitmap.height() < list.cy) return -1;
+    ensureApplication(); // pixmaps need the application
     const int first = static_cast<int>(list.images.size());
     // A wide bitmap is a strip of images side by side.
     for (int x = 0; x + list.cx <= bitmap.width(); x += list.cx) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Resources.h"
 
 #include "platform/base/CaseCompare.h"
+#include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/GdiObjects.h"
 
 #include <map>
@@ -65,6 +66,7 @@ HICON loadIconResource(UINT id) {
             icons.erase(id);
             return nullptr;
         }
+        ensureApplication(); // pixmaps need the application
         icon = std::make_unique<HICON__>();
         for (const ImageBytes& bytes : resource->images) {
             QPixmap pixmap;
