@@ -27,9 +27,9 @@ constexpr platform::BitmapResource kBitmaps[] = {
 constexpr platform::StringResource kStrings[] = {{IDS_ABOUTBOX, u"&Info über Fennick..."}};
 
 constexpr platform::VersionString kVersionStrings[] = {
-    {u"CompanyName", FENNICK_COMPANY_NAME},   {u"FileDescription", FENNICK_PRODUCT_NAME},
-    {u"FileVersion", FENNICK_VERSION_TEXT},   {u"InternalName", FENNICK_INTERNAL_NAME},
-    {u"OriginalFilename", u"Fennick"},        {u"ProductName", FENNICK_PRODUCT_NAME},
+    {u"CompanyName", FENNICK_COMPANY_NAME},    {u"FileDescription", FENNICK_PRODUCT_NAME},
+    {u"FileVersion", FENNICK_VERSION_TEXT},    {u"InternalName", FENNICK_INTERNAL_NAME},
+    {u"OriginalFilename", u"Fennick"},         {u"ProductName", FENNICK_PRODUCT_NAME},
     {u"ProductVersion", FENNICK_VERSION_TEXT},
 };
 
@@ -37,7 +37,8 @@ constexpr platform::VersionRecord kVersion = {{1, 1, 0, 0}, {1, 1, 0, 0}, kVersi
 
 struct Registrar {
     Registrar() {
-        static const platform::ResourceModule module{dialogTemplates(), kIcons, kBitmaps, kStrings, &kVersion};
+        static const platform::ResourceModule module{dialogTemplates(), kIcons, kBitmaps, kStrings,
+                                                     &kVersion};
         platform::registerResources(module);
     }
 };

@@ -43,6 +43,7 @@ protected:
                        LRESULT* result);
 };
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                                                                              \
 protected:                                                                                                 \
     static const AFX_MSGMAP* GetThisMessageMap();                                                          \
@@ -56,11 +57,9 @@ protected:                                                                      
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                                                  \
-    {0, 0, 0, 0, nullptr}                                                                                  \
-    }                                                                                                      \
-    ;                                                                                                      \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]};           \
-    return &messageMap;                                                                                    \
+            {0, 0, 0, 0, nullptr}};                                                                        \
+        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]};       \
+        return &messageMap;                                                                                \
     }
 
 // void memberFxn() for a command or a button click of control id.
@@ -122,3 +121,4 @@ protected:                                                                      
          static_cast<ThisClass*>(t)->OnClose();                                                            \
          return 0;                                                                                         \
      }},
+// clang-format on

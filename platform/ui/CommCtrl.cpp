@@ -8,7 +8,8 @@ DWORD& registeredClasses() {
 } // namespace platform::ui
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
-    if (init == nullptr || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+    if (init == nullptr || init->dwSize != sizeof(INITCOMMONCONTROLSEX))
+        return FALSE;
     platform::ui::registeredClasses() |= init->dwICC;
     return TRUE;
 }

@@ -13,7 +13,8 @@
 using namespace platform::ui;
 
 HICON CStatic::SetIcon(HICON hIcon) {
-    if (!isLiveWindow(m_hWnd)) return nullptr;
+    if (!isLiveWindow(m_hWnd))
+        return nullptr;
     HICON previous = m_hWnd->bigIcon;
     m_hWnd->bigIcon = hIcon;
     if (auto* label = dynamic_cast<QLabel*>(m_hWnd->widget.data())) {
@@ -24,24 +25,34 @@ HICON CStatic::SetIcon(HICON hIcon) {
     return previous;
 }
 
-HICON CStatic::GetIcon() const { return isLiveWindow(m_hWnd) ? m_hWnd->bigIcon : nullptr; }
+HICON CStatic::GetIcon() const {
+    return isLiveWindow(m_hWnd) ? m_hWnd->bigIcon : nullptr;
+}
 
-int CButton::GetCheck() const { return static_cast<int>(SendMessageW(m_hWnd, BM_GETCHECK, 0, 0)); }
+int CButton::GetCheck() const {
+    return static_cast<int>(SendMessageW(m_hWnd, BM_GETCHECK, 0, 0));
+}
 
-void CButton::SetCheck(int nCheck) { SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(nCheck), 0); }
+void CButton::SetCheck(int nCheck) {
+    SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
+}
 
-void CButton::Click() { SendMessageW(m_hWnd, BM_CLICK, 0, 0); }
+void CButton::Click() {
+    SendMessageW(m_hWnd, BM_CLICK, 0, 0);
+}
 
 void CEdit::SetSel(int nStartChar, int nEndChar) {
     auto* edit = dynamic_cast<QLineEdit*>(widgetOf(m_hWnd));
-    if (edit == nullptr) return;
+    if (edit == nullptr)
+        return;
     const int end = nEndChar < 0 ? static_cast<int>(edit->text().size()) : nEndChar;
     edit->setSelection(nStartChar, end - nStartChar);
 }
 
 WCHAR CEdit::GetPasswordChar() const {
     auto* edit = dynamic_cast<QLineEdit*>(widgetOf(m_hWnd));
-    if (edit == nullptr || edit->echoMode() != QLineEdit::Password) return 0;
+    if (edit == nullptr || edit->echoMode() != QLineEdit::Password)
+        return 0;
     return static_cast<WCHAR>(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
 }
 
@@ -49,4 +60,6 @@ std::u16string CLinkCtrl::GetDisplayText() const {
     return isLiveWindow(m_hWnd) ? linkDisplayText(m_hWnd->text) : std::u16string();
 }
 
-void CLinkCtrl::ClickLink(int iLink) { clickLink(m_hWnd, iLink); }
+void CLinkCtrl::ClickLink(int iLink) {
+    clickLink(m_hWnd, iLink);
+}

@@ -12,41 +12,53 @@ CDC::CDC() = default;
 
 CDC::~CDC() = default;
 
-CDC* CDC::FromHandle(HDC hDC) { return hDC != nullptr ? hDC->wrapper : nullptr; }
+CDC* CDC::FromHandle(HDC hDC) {
+    return hDC != nullptr ? hDC->wrapper : nullptr;
+}
 
 int CDC::SetBkMode(int nBkMode) {
-    if (m_hDC == nullptr) return 0;
+    if (m_hDC == nullptr)
+        return 0;
     const int previous = m_hDC->bkMode;
     m_hDC->bkMode = nBkMode;
     return previous;
 }
 
-int CDC::GetBkMode() const { return m_hDC != nullptr ? m_hDC->bkMode : 0; }
+int CDC::GetBkMode() const {
+    return m_hDC != nullptr ? m_hDC->bkMode : 0;
+}
 
 COLORREF CDC::SetTextColor(COLORREF crColor) {
-    if (m_hDC == nullptr) return 0;
+    if (m_hDC == nullptr)
+        return 0;
     const COLORREF previous = m_hDC->textColor;
     m_hDC->textColor = crColor;
     return previous;
 }
 
-COLORREF CDC::GetTextColor() const { return m_hDC != nullptr ? m_hDC->textColor : 0; }
+COLORREF CDC::GetTextColor() const {
+    return m_hDC != nullptr ? m_hDC->textColor : 0;
+}
 
 COLORREF CDC::SetBkColor(COLORREF crColor) {
-    if (m_hDC == nullptr) return 0;
+    if (m_hDC == nullptr)
+        return 0;
     const COLORREF previous = m_hDC->bkColor;
     m_hDC->bkColor = crColor;
     return previous;
 }
 
-COLORREF CDC::GetBkColor() const { return m_hDC != nullptr ? m_hDC->bkColor : 0; }
+COLORREF CDC::GetBkColor() const {
+    return m_hDC != nullptr ? m_hDC->bkColor : 0;
+}
 
 int CDC::GetDeviceCaps(int nIndex) const {
     return nIndex == LOGPIXELSX || nIndex == LOGPIXELSY ? screenDpi() : 0;
 }
 
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
-    if (hIcon == nullptr) return FALSE;
+    if (hIcon == nullptr)
+        return FALSE;
     if (m_hDC != nullptr && m_hDC->painter != nullptr) {
         const int size = GetSystemMetrics(SM_CXICON);
         m_hDC->painter->drawPixmap(x, y, hIcon->icon.pixmap(size, size));
@@ -55,7 +67,8 @@ BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
 }
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
-    if (rect == nullptr || m_hDC == nullptr || m_hDC->painter == nullptr) return;
+    if (rect == nullptr || m_hDC == nullptr || m_hDC->painter == nullptr)
+        return;
     m_hDC->painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
                              toQColor(color));
 }
@@ -70,7 +83,9 @@ void CDC::makeContext(CWnd* pWnd) {
     }
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) { makeContext(pWnd); }
+CPaintDC::CPaintDC(CWnd* pWnd) {
+    makeContext(pWnd);
+}
 
 CClientDC::CClientDC(CWnd* pWnd) {
     makeContext(pWnd);

@@ -9,7 +9,8 @@
 using namespace platform::ui;
 
 BOOL CGdiObject::DeleteObject() {
-    if (m_hObject == nullptr) return FALSE;
+    if (m_hObject == nullptr)
+        return FALSE;
     ::DeleteObject(m_hObject);
     m_hObject = nullptr;
     return TRUE;
@@ -25,7 +26,8 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCWSTR faceName, CDC* pDC) {
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONTW* logFont) {
-    if (logFont == nullptr) return FALSE;
+    if (logFont == nullptr)
+        return FALSE;
     DeleteObject();
     auto font = std::make_unique<HFONT__>();
     font->logFont = *logFont;
@@ -35,7 +37,8 @@ BOOL CFont::CreateFontIndirect(const LOGFONTW* logFont) {
 }
 
 int CFont::GetLogFont(LOGFONTW* logFont) const {
-    if (logFont == nullptr || !isLiveGdiObject(m_hObject)) return 0;
+    if (logFont == nullptr || !isLiveGdiObject(m_hObject))
+        return 0;
     *logFont = static_cast<HFONT>(m_hObject)->logFont;
     return sizeof(LOGFONTW);
 }
@@ -48,9 +51,11 @@ BOOL CBrush::CreateSolidBrush(COLORREF crColor) {
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) {
     const platform::BitmapResource* resource = platform::findBitmapResource(nIDResource);
-    if (resource == nullptr) return FALSE;
+    if (resource == nullptr)
+        return FALSE;
     QImage image;
-    if (!image.loadFromData(resource->image.data(), static_cast<int>(resource->image.size()))) return FALSE;
+    if (!image.loadFromData(resource->image.data(), static_cast<int>(resource->image.size())))
+        return FALSE;
     DeleteObject();
     auto bitmap = std::make_unique<HBITMAP__>();
     bitmap->image = image.convertToFormat(QImage::Format_RGB888);
@@ -59,7 +64,8 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource) {
 }
 
 int CBitmap::GetBitmap(BITMAP* pBitMap) const {
-    if (pBitMap == nullptr || !isLiveGdiObject(m_hObject)) return 0;
+    if (pBitMap == nullptr || !isLiveGdiObject(m_hObject))
+        return 0;
     const QImage& image = static_cast<HBITMAP>(m_hObject)->image;
     *pBitMap = BITMAP{};
     pBitMap->bmWidth = image.width();

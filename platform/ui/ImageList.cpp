@@ -6,10 +6,13 @@
 
 using namespace platform::ui;
 
-CImageList::~CImageList() { DeleteImageList(); }
+CImageList::~CImageList() {
+    DeleteImageList();
+}
 
 BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
-    if (cx <= 0 || cy <= 0 || nInitial < 0 || nGrow < 0) return FALSE;
+    if (cx <= 0 || cy <= 0 || nInitial < 0 || nGrow < 0)
+        return FALSE;
     DeleteImageList();
     auto data = std::make_shared<ImageListData>();
     data->cx = cx;
@@ -21,10 +24,12 @@ BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
 }
 
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
-    if (m_hImageList == nullptr || pbmImage == nullptr || !isLiveGdiObject(pbmImage->m_hObject)) return -1;
+    if (m_hImageList == nullptr || pbmImage == nullptr || !isLiveGdiObject(pbmImage->m_hObject))
+        return -1;
     ImageListData& list = *m_hImageList->data;
     const QImage& bitmap = static_cast<HBITMAP>(pbmImage->m_hObject)->image;
-    if (bitmap.width() < list.cx || bitmap.height() < list.cy) return -1;
+    if (bitmap.width() < list.cx || bitmap.height() < list.cy)
+        return -1;
     ensureApplication(); // pixmaps need the application
     const int first = static_cast<int>(list.images.size());
     // A wide bitmap is a strip of images side by side.
@@ -35,7 +40,8 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
             const QRgb mask = qRgb(GetRValue(crMask), GetGValue(crMask), GetBValue(crMask));
             for (int py = 0; py < image.height(); ++py)
                 for (int px = 0; px < image.width(); ++px)
-                    if ((image.pixel(px, py) & 0xFFFFFF) == (mask & 0xFFFFFF)) image.setPixel(px, py, 0);
+                    if ((image.pixel(px, py) & 0xFFFFFF) == (mask & 0xFFFFFF))
+                        image.setPixel(px, py, 0);
         }
         list.images.push_back(QPixmap::fromImage(image));
     }
@@ -47,7 +53,8 @@ int CImageList::GetImageCount() const {
 }
 
 BOOL CImageList::DeleteImageList() {
-    if (m_hImageList == nullptr) return FALSE;
+    if (m_hImageList == nullptr)
+        return FALSE;
     delete m_hImageList; // a list view that shows the images keeps its own share of them
     m_hImageList = nullptr;
     return TRUE;

@@ -15,7 +15,8 @@ public:
     CImageList* GetImageList(int nImageList) const;
 
     // Inserts a column; returns its index or -1.
-    int InsertColumn(int nCol, LPCWSTR columnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);
+    int InsertColumn(int nCol, LPCWSTR columnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                     int nSubItem = -1);
     int InsertColumn(int nCol, const LVCOLUMNW* pColumn);
     int GetColumnWidth(int nCol) const;
 

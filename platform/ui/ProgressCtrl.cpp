@@ -8,15 +8,19 @@ platform::ui::ProgressWidget* barOf(HWND hwnd) {
 }
 } // namespace
 
-void CProgressCtrl::SetRange(short nLower, short nUpper) { SetRange32(nLower, nUpper); }
+void CProgressCtrl::SetRange(short nLower, short nUpper) {
+    SetRange32(nLower, nUpper);
+}
 
 void CProgressCtrl::SetRange32(int nLower, int nUpper) {
-    if (auto* bar = barOf(m_hWnd)) bar->setRange(nLower, nUpper);
+    if (auto* bar = barOf(m_hWnd))
+        bar->setRange(nLower, nUpper);
 }
 
 void CProgressCtrl::GetRange(int& nLower, int& nUpper) const {
     nLower = nUpper = 0;
-    if (auto* bar = barOf(m_hWnd)) bar->range(nLower, nUpper);
+    if (auto* bar = barOf(m_hWnd))
+        bar->range(nLower, nUpper);
 }
 
 int CProgressCtrl::SetPos(int nPos) {

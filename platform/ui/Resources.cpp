@@ -22,34 +22,48 @@ template <class T, class Member> const T* find(Member member, UINT id) {
     const auto& list = modules();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         for (const T& resource : (*it)->*member)
-            if (resource.id == id) return &resource;
+            if (resource.id == id)
+                return &resource;
     return nullptr;
 }
 
 } // namespace
 
-void registerResources(const ResourceModule& module) { modules().push_back(&module); }
+void registerResources(const ResourceModule& module) {
+    modules().push_back(&module);
+}
 
-const DialogTemplate* findDialogTemplate(UINT id) { return find<DialogTemplate>(&ResourceModule::dialogs, id); }
+const DialogTemplate* findDialogTemplate(UINT id) {
+    return find<DialogTemplate>(&ResourceModule::dialogs, id);
+}
 
-const IconResource* findIconResource(UINT id) { return find<IconResource>(&ResourceModule::icons, id); }
+const IconResource* findIconResource(UINT id) {
+    return find<IconResource>(&ResourceModule::icons, id);
+}
 
-const BitmapResource* findBitmapResource(UINT id) { return find<BitmapResource>(&ResourceModule::bitmaps, id); }
+const BitmapResource* findBitmapResource(UINT id) {
+    return find<BitmapResource>(&ResourceModule::bitmaps, id);
+}
 
-const StringResource* findStringResource(UINT id) { return find<StringResource>(&ResourceModule::strings, id); }
+const StringResource* findStringResource(UINT id) {
+    return find<StringResource>(&ResourceModule::strings, id);
+}
 
 const VersionRecord* findVersionRecord() {
     const auto& list = modules();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if ((*it)->version != nullptr) return (*it)->version;
+        if ((*it)->version != nullptr)
+            return (*it)->version;
     return nullptr;
 }
 
 std::u16string versionString(std::u16string_view key) {
     const VersionRecord* record = findVersionRecord();
-    if (record == nullptr) return {};
+    if (record == nullptr)
+        return {};
     for (const auto& entry : record->strings)
-        if (_wcsicmp(key, entry.key) == 0) return entry.value;
+        if (_wcsicmp(key, entry.key) == 0)
+            return entry.value;
     return {};
 }
 
@@ -70,7 +84,8 @@ HICON loadIconResource(UINT id) {
         icon = std::make_unique<HICON__>();
         for (const ImageBytes& bytes : resource->images) {
             QPixmap pixmap;
-            if (pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) icon->icon.addPixmap(pixmap);
+            if (pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size())))
+                icon->icon.addPixmap(pixmap);
         }
     }
     return icon.get();

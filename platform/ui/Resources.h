@@ -17,7 +17,7 @@ struct DialogItemTemplate {
     LPCWSTR text;        // the caption; "#129" names icon resource 129 for an SS_ICON static
     DWORD style;         // WS_CHILD and WS_VISIBLE are implied
     DWORD exStyle;
-    short x, y, cx, cy;  // dialog units
+    short x, y, cx, cy; // dialog units
 };
 
 struct DialogTemplate {

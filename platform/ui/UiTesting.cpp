@@ -28,38 +28,50 @@ void setMessageAnswerer(std::function<int(const ShownMessage&)> answerer) {
     ui::setMessageAnswerer(std::move(answerer));
 }
 
-void setModalWindowHook(std::function<void(HWND)> hook) { setModalHook(std::move(hook)); }
+void setModalWindowHook(std::function<void(HWND)> hook) {
+    setModalHook(std::move(hook));
+}
 
-void setModalDeadline(int milliseconds) { setDeadline(milliseconds); }
+void setModalDeadline(int milliseconds) {
+    setDeadline(milliseconds);
+}
 
-int modalDeadlinesExpired() { return deadlinesExpired(); }
+int modalDeadlinesExpired() {
+    return deadlinesExpired();
+}
 
 void setPopupMenuChooser(std::function<UINT(HWND, const std::vector<MenuChoice>&)> chooser) {
     setMenuChooser(std::move(chooser));
 }
 
 void pressCloseBox(HWND hWnd) {
-    if (QWidget* widget = widgetOf(hWnd)) widget->close();
+    if (QWidget* widget = widgetOf(hWnd))
+        widget->close();
 }
 
 void rightClick(HWND hWnd, POINT clientPoint) {
     QWidget* window = widgetOf(hWnd);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     const QPoint at(clientPoint.x, clientPoint.y);
     QWidget* target = window->childAt(at); // skips the controls that let clicks through
-    if (target == nullptr) target = window;
+    if (target == nullptr)
+        target = window;
     QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFrom(window, at), window->mapToGlobal(at));
     QCoreApplication::sendEvent(target, &event);
 }
 
 void typeKey(HWND hWnd, UINT virtualKey, bool shift) {
     QWidget* widget = widgetOf(hWnd);
-    if (widget == nullptr) return;
+    if (widget == nullptr)
+        return;
     const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
     int key = qtKeyOf(virtualKey);
-    if (shift && key == Qt::Key_Tab) key = Qt::Key_Backtab;
+    if (shift && key == Qt::Key_Tab)
+        key = Qt::Key_Backtab;
     QString text = textOfVirtualKey(virtualKey);
-    if (shift) text = text.toUpper();
+    if (shift)
+        text = text.toUpper();
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QCoreApplication::sendEvent(widget, &press);
@@ -87,7 +99,8 @@ QImage withCaption(QWidget* widget, const QPixmap& client) {
     painter.setPen(QColor(0, 0, 0));
     painter.drawText(QRect(textLeft, 1, client.width() - textLeft - 40, caption - 1), Qt::AlignVCenter,
                      widget->windowTitle());
-    painter.drawText(QRect(client.width() - 36, 1, 36, caption - 1), Qt::AlignCenter, QStringLiteral("\u2715"));
+    painter.drawText(QRect(client.width() - 36, 1, 36, caption - 1), Qt::AlignCenter,
+                     QStringLiteral("\u2715"));
     painter.drawPixmap(1, caption, client);
     return picture;
 }
@@ -96,44 +109,62 @@ QImage withCaption(QWidget* widget, const QPixmap& client) {
 
 bool renderToPng(HWND hWnd, const std::string& path) {
     QWidget* widget = widgetOf(hWnd);
-    if (widget == nullptr) return false;
+    if (widget == nullptr)
+        return false;
     const QPixmap client = widget->grab();
     const QImage picture = widget->isWindow() ? withCaption(widget, client) : client.toImage();
     return picture.save(QString::fromStdString(path), "PNG");
 }
 
-int paintCount(HWND hWnd) { return isLiveWindow(hWnd) ? hWnd->paints : 0; }
+int paintCount(HWND hWnd) {
+    return isLiveWindow(hWnd) ? hWnd->paints : 0;
+}
 
 std::vector<ControlInfo> describeControls(HWND dialog) {
     std::vector<ControlInfo> controls;
-    if (!isLiveWindow(dialog)) return controls;
+    if (!isLiveWindow(dialog))
+        return controls;
     for (HWND child : dialog->children) {
         QWidget* widget = child->widget.data();
         const QRect g = widget != nullptr ? widget->geometry() : QRect();
         controls.push_back({child, child->id, child->windowClass, child->text, child->style,
                             RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
-                            widget != nullptr && !widget->isHidden(), widget != nullptr && widget->isEnabled()});
+                            widget != nullptr && !widget->isHidden(),
+                            widget != nullptr && widget->isEnabled()});
     }
     return controls;
 }
 
-SIZE dialogBaseUnits(HWND dialog) { return isLiveWindow(dialog) ? dialog->baseUnits : SIZE{0, 0}; }
+SIZE dialogBaseUnits(HWND dialog) {
+    return isLiveWindow(dialog) ? dialog->baseUnits : SIZE{0, 0};
+}
 
 FontInfo windowFont(HWND hWnd) {
     QWidget* widget = widgetOf(hWnd);
-    if (widget == nullptr) return {};
+    if (widget == nullptr)
+        return {};
     const QFontInfo info(widget->font());
     return {info.family().toStdU16String(), info.pixelSize(), static_cast<int>(info.weight())};
 }
 
-PaintedColors paintedColors(HWND hWnd) { return isLiveWindow(hWnd) ? hWnd->lastColors : PaintedColors{0, 0, false}; }
+PaintedColors paintedColors(HWND hWnd) {
+    return isLiveWindow(hWnd) ? hWnd->lastColors : PaintedColors{0, 0, false};
+}
 
-MessageWindowContent describeMessageWindow(HWND hWnd) { return describeMessage(hWnd); }
+MessageWindowContent describeMessageWindow(HWND hWnd) {
+    return describeMessage(hWnd);
+}
 
-DWORD registeredControlClasses() { return registeredClasses(); }
+DWORD registeredControlClasses() {
+    return registeredClasses();
+}
 
-bool waitCursorShown() { return waitCursorDepth() > 0 && QApplication::overrideCursor() != nullptr; }
+bool waitCursorShown() {
+    return waitCursorDepth() > 0 && QApplication::overrideCursor() != nullptr;
+}
 
-int brushesCreated() { return brushCount(); }
+int brushesCreated() {
+    return brushCount();
+}
 
 } // namespace platform::testing

@@ -96,7 +96,7 @@ struct MessageWindowContent {
     std::u16string mainInstruction;
     std::u16string content;
     std::vector<std::pair<int, std::u16string>> buttons; // result and caption, in display order
-    std::u16string icon;                                  // "warning", "error", "information", "shield" or ""
+    std::u16string icon;                                 // "warning", "error", "information", "shield" or ""
     COLORREF mainInstructionColor;
     int mainInstructionPixelSize;
     int contentPixelSize;

@@ -2,6 +2,10 @@
 
 #include "platform/ui/qt/Application.h"
 
-CWaitCursor::CWaitCursor() { platform::ui::changeWaitCursor(1); }
+CWaitCursor::CWaitCursor() {
+    platform::ui::changeWaitCursor(1);
+}
 
-CWaitCursor::~CWaitCursor() { platform::ui::changeWaitCursor(-1); }
+CWaitCursor::~CWaitCursor() {
+    platform::ui::changeWaitCursor(-1);
+}

@@ -20,7 +20,8 @@ CWinApp* g_app = nullptr;
 std::u16string rawCommandLine(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
+        if (i > 1)
+            line += ' ';
         line += argv[i];
     }
     return platform::toWide(line);
@@ -35,10 +36,13 @@ void registerCommonControlsModule() {
 
 } // namespace
 
-CWinApp::CWinApp() { g_app = this; }
+CWinApp::CWinApp() {
+    g_app = this;
+}
 
 CWinApp::~CWinApp() {
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this)
+        g_app = nullptr;
 }
 
 const AFX_MSGMAP* CWinApp::GetThisMessageMap() {
@@ -47,26 +51,40 @@ const AFX_MSGMAP* CWinApp::GetThisMessageMap() {
     return &map;
 }
 
-const AFX_MSGMAP* CWinApp::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CWinApp::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
 int CWinApp::Run() {
     platform::ui::runApplicationLoop();
     return ExitInstance();
 }
 
-HICON CWinApp::LoadIcon(UINT nIDResource) const { return platform::ui::loadIconResource(nIDResource); }
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+    return platform::ui::loadIconResource(nIDResource);
+}
 
-void CWinApp::DoWaitCursor(int nCode) { platform::ui::changeWaitCursor(nCode > 0 ? 1 : -1); }
+void CWinApp::DoWaitCursor(int nCode) {
+    platform::ui::changeWaitCursor(nCode > 0 ? 1 : -1);
+}
 
 void CWinApp::OnHelp() {}
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
-CWnd* AfxGetMainWnd() { return g_app != nullptr ? g_app->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+    return g_app != nullptr ? g_app->m_pMainWnd : nullptr;
+}
 
 BOOL AfxWinInit(int argc, char** argv) {
     if (QCoreApplication::instance() == nullptr) {
@@ -76,19 +94,22 @@ BOOL AfxWinInit(int argc, char** argv) {
         platform::ui::configureApplication();
     }
     registerCommonControlsModule();
-    if (g_app != nullptr) g_app->m_lpCmdLine = rawCommandLine(argc, argv);
+    if (g_app != nullptr)
+        g_app->m_lpCmdLine = rawCommandLine(argc, argv);
     return TRUE;
 }
 
 BOOL AfxLoadString(UINT nIDS, std::u16string& text) {
     const platform::StringResource* resource = platform::findStringResource(nIDS);
-    text = resource != nullptr && resource->text != nullptr ? std::u16string(resource->text) : std::u16string();
+    text =
+        resource != nullptr && resource->text != nullptr ? std::u16string(resource->text) : std::u16string();
     return resource != nullptr ? TRUE : FALSE;
 }
 
 int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
     std::u16string text;
-    if (!AfxLoadString(id, text) || buffer == nullptr || bufferMax <= 0) return 0;
+    if (!AfxLoadString(id, text) || buffer == nullptr || bufferMax <= 0)
+        return 0;
     const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(bufferMax - 1));
     std::copy_n(text.data(), n, buffer);
     buffer[n] = 0;
@@ -102,8 +123,10 @@ int runProgram(int argc, char** argv) {
     ui::configureApplication();
     AfxWinInit(argc, argv);
     CWinApp* app = AfxGetApp();
-    if (app == nullptr) return 1;
-    if (!app->InitInstance()) return app->ExitInstance();
+    if (app == nullptr)
+        return 1;
+    if (!app->InitInstance())
+        return app->ExitInstance();
     return app->Run();
 }
 

@@ -16,7 +16,8 @@
 using namespace platform::ui;
 
 LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!isLiveWindow(hWnd)) return 0;
+    if (!isLiveWindow(hWnd))
+        return 0;
     return wrapperOf(hWnd)->WindowProc(message, wParam, lParam);
 }
 
@@ -31,16 +32,22 @@ BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode) { postQuit(exitCode); }
+void PostQuitMessage(int exitCode) {
+    postQuit(exitCode);
+}
 
-BOOL IsWindow(HWND hWnd) { return isLiveWindow(hWnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hWnd) {
+    return isLiveWindow(hWnd) ? TRUE : FALSE;
+}
 
 HWND GetFocus() {
-    if (QCoreApplication::instance() == nullptr) return nullptr;
+    if (QCoreApplication::instance() == nullptr)
+        return nullptr;
     QWidget* focus = QApplication::focusWidget();
     // Without an active window (offscreen), the modal dialog's own focus child counts.
     if (focus == nullptr)
-        if (QWidget* modal = QApplication::activeModalWidget()) focus = modal->focusWidget();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            focus = modal->focusWidget();
     return focus != nullptr ? windowOfWidget(focus) : nullptr;
 }
 
@@ -79,7 +86,8 @@ int GetSystemMetrics(int index) {
     case SM_CYSCREEN: {
         ensureApplication();
         const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr) return 0;
+        if (screen == nullptr)
+            return 0;
         return index == SM_CXSCREEN ? screen->geometry().width() : screen->geometry().height();
     }
     default:
@@ -88,7 +96,8 @@ int GetSystemMetrics(int index) {
 }
 
 int MulDiv(int number, int numerator, int denominator) {
-    if (denominator == 0) return -1;
+    if (denominator == 0)
+        return -1;
     const long long product = static_cast<long long>(number) * numerator;
     long long quotient = product / denominator;
     const long long remainder = product % denominator;

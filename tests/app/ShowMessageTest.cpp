@@ -48,13 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"OkAlone", TDCBF_OK_BUTTON, TD_ERROR_ICON, MB_OK | MB_ICONERROR},
         FallbackCase{"CloseAlone", TDCBF_CLOSE_BUTTON, TD_ERROR_ICON, MB_OK | MB_ICONERROR},
         FallbackCase{"CancelAlone", TDCBF_CANCEL_BUTTON, TD_INFORMATION_ICON, MB_OK | MB_ICONINFORMATION},
-        FallbackCase{"OkAndCancel", TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON, TD_WARNING_ICON, MB_OKCANCEL | MB_ICONWARNING},
-        FallbackCase{"OkCancelBeforeYesNo", TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON | TDCBF_YES_BUTTON | TDCBF_NO_BUTTON,
+        FallbackCase{"OkAndCancel", TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON, TD_WARNING_ICON,
+                     MB_OKCANCEL | MB_ICONWARNING},
+        FallbackCase{"OkCancelBeforeYesNo",
+                     TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON | TDCBF_YES_BUTTON | TDCBF_NO_BUTTON,
                      TD_WARNING_ICON, MB_OKCANCEL | MB_ICONWARNING},
-        FallbackCase{"YesAndNo", TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, TD_WARNING_ICON, MB_YESNO | MB_ICONWARNING},
+        FallbackCase{"YesAndNo", TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, TD_WARNING_ICON,
+                     MB_YESNO | MB_ICONWARNING},
         FallbackCase{"YesNoCancel", TDCBF_YES_BUTTON | TDCBF_NO_BUTTON | TDCBF_CANCEL_BUTTON, TD_WARNING_ICON,
                      MB_YESNO | MB_ICONWARNING},
-        FallbackCase{"OtherSetsGiveOk", TDCBF_OK_BUTTON | TDCBF_CLOSE_BUTTON, TD_ERROR_ICON, MB_OK | MB_ICONERROR},
+        FallbackCase{"OtherSetsGiveOk", TDCBF_OK_BUTTON | TDCBF_CLOSE_BUTTON, TD_ERROR_ICON,
+                     MB_OK | MB_ICONERROR},
         FallbackCase{"RetryAloneGivesOk", TDCBF_RETRY_BUTTON, nullptr, MB_OK},
         FallbackCase{"ShieldShowsTheWarning", TDCBF_CLOSE_BUTTON, TD_SHIELD_ICON, MB_OK | MB_ICONWARNING},
         FallbackCase{"OtherIconGivesNone", TDCBF_CLOSE_BUTTON, MAKEINTRESOURCEW(0xFFFB), MB_OK}),
@@ -76,8 +80,8 @@ TEST_F(ShowMessageTest, TaskDialogGetsEverythingUnchangedAndItsResultIsReturned)
     ScriptedMessages messages;
     messages.answer(IDCLOSE).answer(0);
     theApp.m_pfnTaskDialog = &TaskDialog;
-    EXPECT_EQ(theApp.ShowMessage(u"T", u"Download failed", u"HttpQueryInfo\r\n  HTTP Status 404", TDCBF_CLOSE_BUTTON,
-                                 TD_ERROR_ICON),
+    EXPECT_EQ(theApp.ShowMessage(u"T", u"Download failed", u"HttpQueryInfo\r\n  HTTP Status 404",
+                                 TDCBF_CLOSE_BUTTON, TD_ERROR_ICON),
               IDCLOSE);
     EXPECT_EQ(theApp.ShowMessage(u"T", u"M", u"C", TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, TD_SHIELD_ICON), 0)
         << "a task dialog that fails to appear gives 0";

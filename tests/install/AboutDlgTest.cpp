@@ -33,7 +33,8 @@ TEST(AboutDlgTest, ShowsIconProductNameNoticeAndOk) {
     EXPECT_EQ(controls[0].rect.right - controls[0].rect.left, 32) << "an icon static takes the icon's size";
     EXPECT_EQ(controls[1].text, u"Tarvena Fennick");
     EXPECT_NE(controls[2].text.find(u"\r\n"), std::u16string::npos) << "a two-line notice";
-    EXPECT_NE(controls[2].text.find(u"1.1.0.0"), std::u16string::npos) << "with the version of the version record";
+    EXPECT_NE(controls[2].text.find(u"1.1.0.0"), std::u16string::npos)
+        << "with the version of the version record";
     EXPECT_EQ(controls[3].id, IDOK);
     EXPECT_EQ(controls[3].text, u"OK");
     EXPECT_EQ(controls[3].style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
@@ -41,8 +42,9 @@ TEST(AboutDlgTest, ShowsIconProductNameNoticeAndOk) {
 
 TEST(AboutDlgTest, EscapeAndTheCloseBoxCancel) {
     testsupport::DialogDriver driver;
-    driver.then([](HWND hwnd) { testsupport::postKey(hwnd, VK_ESCAPE); })
-        .then([](HWND hwnd) { platform::testing::pressCloseBox(hwnd); });
+    driver.then([](HWND hwnd) { testsupport::postKey(hwnd, VK_ESCAPE); }).then([](HWND hwnd) {
+        platform::testing::pressCloseBox(hwnd);
+    });
     CAboutDlg first;
     EXPECT_EQ(first.DoModal(), IDCANCEL);
     CAboutDlg second;

@@ -20,7 +20,8 @@ constexpr UINT WM_RUN = WM_USER + 1;
 // A dialog that runs one check inside the modal loop, as the installation sequence runs inside it.
 class CCheckDlg : public CDialog {
 public:
-    explicit CCheckDlg(std::function<void(CCheckDlg&)> check) : CDialog(IDD_TEST), m_check(std::move(check)) {}
+    explicit CCheckDlg(std::function<void(CCheckDlg&)> check)
+        : CDialog(IDD_TEST), m_check(std::move(check)) {}
 
     std::u16string m_strStep;
     CProgressCtrl m_progress;
@@ -34,7 +35,8 @@ public:
     int linkClicks = 0;
 
     BOOL PreTranslateMessage(MSG* pMsg) override {
-        if (pMsg->message != WM_RUN) return FALSE;
+        if (pMsg->message != WM_RUN)
+            return FALSE;
         m_check(*this);
         EndDialog(IDOK);
         return TRUE;
@@ -61,8 +63,10 @@ protected:
         HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
         pDC->SetBkMode(TRANSPARENT);
         const int id = pWnd->GetDlgCtrlID();
-        if (id == IDC_MAIN || id == IDC_STEP) hbr = m_brush;
-        if (id == IDC_MAIN) pDC->SetTextColor(RGB(0, 51, 153));
+        if (id == IDC_MAIN || id == IDC_STEP)
+            hbr = m_brush;
+        if (id == IDC_MAIN)
+            pDC->SetTextColor(RGB(0, 51, 153));
         return hbr;
     }
 
@@ -79,9 +83,9 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CCheckDlg, CDialog)
-    ON_WM_CTLCOLOR()
-    ON_BN_CLICKED(IDC_CHECK, &CCheckDlg::OnBox)
-    ON_NOTIFY(NM_CLICK, IDC_LINK, &CCheckDlg::OnLink)
+ON_WM_CTLCOLOR()
+ON_BN_CLICKED(IDC_CHECK, &CCheckDlg::OnBox)
+ON_NOTIFY(NM_CLICK, IDC_LINK, &CCheckDlg::OnLink)
 END_MESSAGE_MAP()
 
 class ControlsTest : public ::testing::Test {
@@ -97,7 +101,9 @@ protected:
     }
 };
 
-HWND item(CDialog& dlg, int id) { return dlg.GetDlgItem(id)->GetSafeHwnd(); }
+HWND item(CDialog& dlg, int id) {
+    return dlg.GetDlgItem(id)->GetSafeHwnd();
+}
 
 TEST_F(ControlsTest, TemplateIsLaidOutFromTheDialogFontsBaseUnits) {
     runInDialog([](CCheckDlg& dlg) {
@@ -111,12 +117,13 @@ TEST_F(ControlsTest, TemplateIsLaidOutFromTheDialogFontsBaseUnits) {
 
         RECT client;
         dlg.GetClientRect(&client);
-        EXPECT_EQ(client.right, 466); // 266 * 7 / 4 = 465.5, rounded up as the platform rounds halves
+        EXPECT_EQ(client.right, 466);  // 266 * 7 / 4 = 465.5, rounded up as the platform rounds halves
         EXPECT_EQ(client.bottom, 319); // 182 * 14 / 8 = 318.5
 
         RECT list{};
         for (const auto& control : platform::testing::describeControls(dlg.m_hWnd))
-            if (control.id == IDC_LIST) list = control.rect;
+            if (control.id == IDC_LIST)
+                list = control.rect;
         EXPECT_EQ(list.left, 25);    // 14 * 7 / 4 = 24.5
         EXPECT_EQ(list.top, 74);     // 42 * 14 / 8 = 73.5
         EXPECT_EQ(list.right, 442);  // width 238 * 7 / 4 = 416.5
@@ -158,7 +165,8 @@ TEST_F(ControlsTest, FacesThisSystemLacksFallBackToAnInstalledFace) {
 TEST_F(ControlsTest, ControlColoursComeFromOnCtlColorWithOneBrush) {
     runInDialog([](CCheckDlg& dlg) {
         const int brushes = platform::testing::brushesCreated();
-        for (int i = 0; i < 50; ++i) dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        for (int i = 0; i < 50; ++i)
+            dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         EXPECT_EQ(platform::testing::brushesCreated(), brushes) << "repainting creates no brush";
 
         const auto main = platform::testing::paintedColors(item(dlg, IDC_MAIN));
@@ -169,11 +177,14 @@ TEST_F(ControlsTest, ControlColoursComeFromOnCtlColorWithOneBrush) {
         EXPECT_EQ(step.text, RGB(0, 0, 0));
         EXPECT_EQ(step.background, RGB(255, 255, 255));
         // Controls the handler leaves alone keep the default brush of their kind.
-        EXPECT_EQ(platform::testing::paintedColors(item(dlg, IDC_CHECK)).background, GetSysColor(COLOR_3DFACE));
-        EXPECT_EQ(platform::testing::paintedColors(item(dlg, IDC_EDIT)).background, GetSysColor(COLOR_WINDOW));
+        EXPECT_EQ(platform::testing::paintedColors(item(dlg, IDC_CHECK)).background,
+                  GetSysColor(COLOR_3DFACE));
+        EXPECT_EQ(platform::testing::paintedColors(item(dlg, IDC_EDIT)).background,
+                  GetSysColor(COLOR_WINDOW));
         dlg.m_edit.EnableWindow(FALSE); // a disabled edit paints as a static
         dlg.m_edit.RedrawWindow();
-        EXPECT_EQ(platform::testing::paintedColors(item(dlg, IDC_EDIT)).background, GetSysColor(COLOR_3DFACE));
+        EXPECT_EQ(platform::testing::paintedColors(item(dlg, IDC_EDIT)).background,
+                  GetSysColor(COLOR_3DFACE));
     });
 }
 
@@ -196,7 +207,8 @@ TEST_F(ControlsTest, ProgressBarRangeAndPositionRepaintOnlyWhenTheBarMoves) {
         RECT bar;
         dlg.m_progress.GetClientRect(&bar);
         const int before = paintCount(dlg.m_progress.m_hWnd);
-        for (int pos = 0; pos <= 1000000; ++pos) dlg.m_progress.SetPos(pos);
+        for (int pos = 0; pos <= 1000000; ++pos)
+            dlg.m_progress.SetPos(pos);
         const int paints = paintCount(dlg.m_progress.m_hWnd) - before;
         EXPECT_GT(paints, 0) << "the bar paints at once, inside a handler that dispatches nothing";
         EXPECT_LE(paints, bar.right) << "at most one paint per pixel of movement";

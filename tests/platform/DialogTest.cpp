@@ -55,7 +55,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override {
         seen.push_back(*pMsg);
         if (pMsg->message == WM_START) {
-            if (onStart) onStart(*this);
+            if (onStart)
+                onStart(*this);
             return TRUE;
         }
         if (pMsg->message == WM_FINISH) {
@@ -63,14 +64,17 @@ public:
             return TRUE;
         }
         const bool key = pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP;
-        if (key && keys == Keys::Swallow) return TRUE;
-        if (keys == Keys::Skip) return FALSE; // without the dialog's own key handling
+        if (key && keys == Keys::Swallow)
+            return TRUE;
+        if (keys == Keys::Skip)
+            return FALSE; // without the dialog's own key handling
         return CDialog::PreTranslateMessage(pMsg);
     }
 
     bool sawKey(UINT vk) const {
         for (const MSG& m : seen)
-            if (m.message == WM_KEYDOWN && m.wParam == vk) return true;
+            if (m.message == WM_KEYDOWN && m.wParam == vk)
+                return true;
         return false;
     }
 
@@ -95,7 +99,8 @@ protected:
             menu->AppendMenu(MF_SEPARATOR);
             menu->AppendMenu(MF_STRING, kAboutCommand, about.c_str());
         }
-        if (onInit) onInit(*this);
+        if (onInit)
+            onInit(*this);
         return TRUE;
     }
 
@@ -115,8 +120,10 @@ protected:
         HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
         pDC->SetBkMode(TRANSPARENT);
         const int id = pWnd->GetDlgCtrlID();
-        if (id == IDC_MAIN || id == IDC_STEP || id == IDC_LINK) hbr = m_brush;
-        if (id == IDC_MAIN) pDC->SetTextColor(RGB(0, 51, 153));
+        if (id == IDC_MAIN || id == IDC_STEP || id == IDC_LINK)
+            hbr = m_brush;
+        if (id == IDC_MAIN)
+            pDC->SetTextColor(RGB(0, 51, 153));
         return hbr;
     }
 
@@ -128,7 +135,8 @@ protected:
     void OnCheck() { ++clicks; }
 
     void OnLink(NMHDR* header, LRESULT* result) {
-        if (header->code == NM_CLICK && header->idFrom == static_cast<UINT_PTR>(IDC_LINK)) ++linkClicks;
+        if (header->code == NM_CLICK && header->idFrom == static_cast<UINT_PTR>(IDC_LINK))
+            ++linkClicks;
         *result = 0;
     }
 
@@ -136,11 +144,11 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
-    ON_WM_SYSCOMMAND()
-    ON_WM_CTLCOLOR()
-    ON_BN_CLICKED(IDC_DEFAULT, &CTestDlg::OnDefault)
-    ON_BN_CLICKED(IDC_CHECK, &CTestDlg::OnCheck)
-    ON_NOTIFY(NM_CLICK, IDC_LINK, &CTestDlg::OnLink)
+ON_WM_SYSCOMMAND()
+ON_WM_CTLCOLOR()
+ON_BN_CLICKED(IDC_DEFAULT, &CTestDlg::OnDefault)
+ON_BN_CLICKED(IDC_CHECK, &CTestDlg::OnCheck)
+ON_NOTIFY(NM_CLICK, IDC_LINK, &CTestDlg::OnLink)
 END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test {
@@ -148,17 +156,11 @@ protected:
     void SetUp() override { registerTestResources(); }
 };
 
-// Posts messages to the dialog once it is on screen, then ends it.
-std::function<void(HWND)> post(std::vector<std::pair<UINT, WPARAM>> messages) {
-    return [messages](HWND hwnd) {
-        for (const auto& [message, wParam] : messages) PostMessageW(hwnd, message, wParam, 0);
-        PostMessageW(hwnd, WM_FINISH, 0, 0);
-    };
-}
-
+// Posts key presses to the dialog once it is on screen, then ends it.
 std::function<void(HWND)> keys(std::vector<UINT> virtualKeys) {
     return [virtualKeys](HWND hwnd) {
-        for (UINT vk : virtualKeys) postKey(hwnd, vk);
+        for (UINT vk : virtualKeys)
+            postKey(hwnd, vk);
         PostMessageW(hwnd, WM_FINISH, 0, 0);
     };
 }
@@ -220,8 +222,10 @@ TEST_F(DialogTest, CloseBoxAndAltF4ArriveAsSystemCommandClose) {
     for (bool altF4 : {false, true}) {
         DialogDriver driver;
         driver.then([altF4](HWND hwnd) {
-            if (altF4) postKey(hwnd, VK_F4, true);
-            else platform::testing::pressCloseBox(hwnd);
+            if (altF4)
+                postKey(hwnd, VK_F4, true);
+            else
+                platform::testing::pressCloseBox(hwnd);
         });
         CTestDlg dlg;
         dlg.keys = CTestDlg::Keys::Skip; // as the main window: no dialog keys, Alt+F4 still closes
@@ -240,13 +244,18 @@ TEST_F(DialogTest, CloseBoxOfADialogWithoutHandlerIsCancel) {
 
 TEST_F(DialogTest, SystemMenuOffersCloseAndTheAppendedItem) {
     std::vector<std::vector<platform::testing::MenuChoice>> menus;
-    platform::testing::setPopupMenuChooser([&menus](HWND, const std::vector<platform::testing::MenuChoice>& items) {
-        menus.push_back(items);
-        return kAboutCommand;
-    });
+    platform::testing::setPopupMenuChooser(
+        [&menus](HWND, const std::vector<platform::testing::MenuChoice>& items) {
+            menus.push_back(items);
+            return kAboutCommand;
+        });
     HWND test = nullptr;
     DialogDriver driver;
-    driver.then([&test](HWND hwnd) { test = hwnd; postKey(hwnd, VK_SPACE, true); }) // Alt+Space
+    driver
+        .then([&test](HWND hwnd) {
+            test = hwnd;
+            postKey(hwnd, VK_SPACE, true);
+        }) // Alt+Space
         .then([&test](HWND about) {
             testsupport::postCommand(about, IDOK);
             PostMessageW(test, WM_START, 0, 0); // then a right click, once this About box is gone
@@ -256,7 +265,9 @@ TEST_F(DialogTest, SystemMenuOffersCloseAndTheAppendedItem) {
             PostMessageW(test, WM_FINISH, 0, 0);
         });
     CTestDlg dlg;
-    dlg.onStart = [](CTestDlg& d) { platform::testing::rightClick(d.m_hWnd, POINT{5, 5}); }; // the dialog face
+    dlg.onStart = [](CTestDlg& d) {
+        platform::testing::rightClick(d.m_hWnd, POINT{5, 5});
+    }; // the dialog face
     const INT_PTR result = dlg.DoModal();
     platform::testing::setPopupMenuChooser(nullptr);
 
@@ -267,7 +278,8 @@ TEST_F(DialogTest, SystemMenuOffersCloseAndTheAppendedItem) {
     EXPECT_EQ(menus[0][1].id, 0u) << "separator";
     EXPECT_EQ(menus[0][2].id, kAboutCommand);
     EXPECT_EQ(menus[0][2].text, u"&About the test...");
-    EXPECT_EQ(dlg.aboutResults, (std::vector<INT_PTR>{IDOK, IDCANCEL})) << "the About dialog ran modally twice";
+    EXPECT_EQ(dlg.aboutResults, (std::vector<INT_PTR>{IDOK, IDCANCEL}))
+        << "the About dialog ran modally twice";
     EXPECT_EQ(result, kFinished) << "the test dialog went on after the About dialog";
 }
 

@@ -25,7 +25,8 @@ std::u16string withoutMnemonic(std::u16string text) {
 
 std::vector<std::u16string> captions(const MessageWindowContent& content) {
     std::vector<std::u16string> result;
-    for (const auto& [id, caption] : content.buttons) result.push_back(withoutMnemonic(caption));
+    for (const auto& [id, caption] : content.buttons)
+        result.push_back(withoutMnemonic(caption));
     return result;
 }
 
@@ -90,7 +91,8 @@ TEST(MessagePresentationTest, StandardCaptionsFollowTheUsersLanguage) {
     });
     int button = 0;
     TaskDialog(nullptr, nullptr, u"Tarvena Fennick", u"Installationsfehler", u"Inhalt",
-               TDCBF_YES_BUTTON | TDCBF_NO_BUTTON | TDCBF_CANCEL_BUTTON | TDCBF_CLOSE_BUTTON, TD_ERROR_ICON, &button);
+               TDCBF_YES_BUTTON | TDCBF_NO_BUTTON | TDCBF_CANCEL_BUTTON | TDCBF_CLOSE_BUTTON, TD_ERROR_ICON,
+               &button);
     EXPECT_EQ(button, IDCLOSE);
     auto shown = captions(content);
     std::sort(shown.begin(), shown.end());
@@ -102,10 +104,12 @@ TEST(MessagePresentationTest, ScriptedAnswersRecordTheRequestWithoutAWindow) {
     testsupport::ScriptedMessages messages;
     messages.answer(IDCLOSE).answer(0).answer(IDOK);
     int button = -1;
-    EXPECT_EQ(TaskDialog(nullptr, nullptr, u"T", u"M", u"C", TDCBF_CLOSE_BUTTON, TD_SHIELD_ICON, &button), S_OK);
+    EXPECT_EQ(TaskDialog(nullptr, nullptr, u"T", u"M", u"C", TDCBF_CLOSE_BUTTON, TD_SHIELD_ICON, &button),
+              S_OK);
     EXPECT_EQ(button, IDCLOSE);
     button = -1;
-    EXPECT_TRUE(FAILED(TaskDialog(nullptr, nullptr, u"T", u"M", u"C", TDCBF_OK_BUTTON, TD_ERROR_ICON, &button)));
+    EXPECT_TRUE(
+        FAILED(TaskDialog(nullptr, nullptr, u"T", u"M", u"C", TDCBF_OK_BUTTON, TD_ERROR_ICON, &button)));
     EXPECT_EQ(button, -1) << "a task dialog that fails writes no button";
     EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Caption", MB_OK | MB_ICONINFORMATION), IDOK);
 

@@ -14,8 +14,8 @@ using platform::DialogItemTemplate;
 constexpr DialogItemTemplate kTestItems[] = {
     {IDC_STATIC, u"Static", u"", SS_WHITERECT, 0, 0, 0, 266, 182},
     {IDC_MAIN, u"Static", u"Main instruction", SS_LEFT, 0, 14, 14, 238, 14},
-    {IDC_LIST, WC_LISTVIEWW, u"", LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER | WS_BORDER | WS_TABSTOP, 0, 14, 42,
-     238, 70},
+    {IDC_LIST, WC_LISTVIEWW, u"", LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER | WS_BORDER | WS_TABSTOP, 0,
+     14, 42, 238, 70},
     {IDC_STEP, u"Static", u"Template text", SS_LEFT, 0, 14, 119, 238, 8},
     {IDC_PROGRESS, PROGRESS_CLASSW, u"", 0, 0, 14, 133, 238, 8},
     {IDC_EDIT, u"Edit", u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 14, 147, 100, 12},
@@ -31,8 +31,8 @@ constexpr DialogItemTemplate kSmallItems[] = {
 };
 
 constexpr platform::DialogTemplate kDialogs[] = {
-    {IDD_TEST, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, 0, 0, 266, 182, u"Test dialog", 9,
-     u"DejaVu Sans", 400, kTestItems},
+    {IDD_TEST, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, 0, 0, 266, 182,
+     u"Test dialog", 9, u"DejaVu Sans", 400, kTestItems},
     {IDD_TEST_SMALL, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 120, 40,
      u"Small dialog", 8, u"MS Shell Dlg", 400, kSmallItems},
 };
@@ -44,7 +44,8 @@ std::vector<unsigned char> stripBitmap() {
     constexpr int width = 32, height = 16, row = width * 3;
     std::vector<unsigned char> bmp(54 + row * height, 0);
     auto put32 = [&bmp](std::size_t at, unsigned value) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<unsigned char>(value >> (8 * i));
     };
     bmp[0] = 'B';
     bmp[1] = 'M';

@@ -4,7 +4,8 @@
 
 namespace testsupport {
 
-DialogDriver::DialogDriver(int deadlineMilliseconds) : m_expiredBefore(platform::testing::modalDeadlinesExpired()) {
+DialogDriver::DialogDriver(int deadlineMilliseconds)
+    : m_expiredBefore(platform::testing::modalDeadlinesExpired()) {
     platform::testing::setModalDeadline(deadlineMilliseconds);
     platform::testing::setModalWindowHook([this](HWND hwnd) {
         m_appeared.push_back(hwnd);
@@ -22,7 +23,8 @@ DialogDriver::DialogDriver(int deadlineMilliseconds) : m_expiredBefore(platform:
 DialogDriver::~DialogDriver() {
     platform::testing::setModalWindowHook(nullptr);
     platform::testing::setModalDeadline(0);
-    EXPECT_EQ(platform::testing::modalDeadlinesExpired(), m_expiredBefore) << "a modal loop ran into the deadline";
+    EXPECT_EQ(platform::testing::modalDeadlinesExpired(), m_expiredBefore)
+        << "a modal loop ran into the deadline";
     EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " scripted step(s) found no window";
 }
 

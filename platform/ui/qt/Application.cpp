@@ -14,7 +14,9 @@
 
 // Fontconfig, under Qt's font database, keeps its caches until the process ends; the leak checker
 // of sanitizer builds is told so instead of reporting them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace platform::ui {
 
@@ -23,8 +25,8 @@ namespace {
 // Faces the dialogs name that this system may lack: the closest sans-serif faces stand in.
 void substituteFaces() {
     const QStringList sansFaces{"Noto Sans", "DejaVu Sans", "Liberation Sans", "FreeSans", "Arial"};
-    for (const char* face : {"Segoe UI", "Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
-                             "MS Sans Serif"})
+    for (const char* face :
+         {"Segoe UI", "Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "MS Sans Serif"})
         QFont::insertSubstitutions(face, sansFaces);
 }
 
@@ -43,8 +45,10 @@ void configureApplication() {
 }
 
 void ensureApplication() {
-    if (QCoreApplication::instance() != nullptr) return;
-    if (!hasDisplay()) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    if (!hasDisplay())
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "fennick";
     static char* argv[] = {name, nullptr};
@@ -58,13 +62,15 @@ void selectTranslations() {
     static std::unique_ptr<QTranslator> translator;
     static int loadedLanguage = -1;
     const int language = PRIMARYLANGID(GetUserDefaultLangID());
-    if (language == loadedLanguage) return;
+    if (language == loadedLanguage)
+        return;
     loadedLanguage = language;
     if (translator) {
         QCoreApplication::removeTranslator(translator.get());
         translator.reset();
     }
-    if (language != LANG_GERMAN) return;
+    if (language != LANG_GERMAN)
+        return;
     auto next = std::make_unique<QTranslator>();
     if (next->load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(next.get());
@@ -90,6 +96,8 @@ void changeWaitCursor(int delta) {
     }
 }
 
-int waitCursorDepth() { return cursorDepth(); }
+int waitCursorDepth() {
+    return cursorDepth();
+}
 
 } // namespace platform::ui

@@ -21,7 +21,8 @@ UINT colorMessageOf(HWND hwnd, const QWidget* widget) {
         return WM_CTLCOLORBTN;
     case WindowKind::Edit:
         // Read-only and disabled edits paint as statics.
-        return (widget->isEnabled() && (hwnd->style & ES_READONLY) == 0) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+        return (widget->isEnabled() && (hwnd->style & ES_READONLY) == 0) ? WM_CTLCOLOREDIT
+                                                                         : WM_CTLCOLORSTATIC;
     case WindowKind::Static:
     case WindowKind::CheckBox:
     case WindowKind::Link:
@@ -35,28 +36,33 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& co
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Active, role, color);
     palette.setColor(QPalette::Inactive, role, color);
-    if (disabledToo) palette.setColor(QPalette::Disabled, role, color);
+    if (disabledToo)
+        palette.setColor(QPalette::Disabled, role, color);
     // Only a real change: a new palette schedules one more paint.
-    if (palette != widget->palette()) widget->setPalette(palette);
+    if (palette != widget->palette())
+        widget->setPalette(palette);
 }
 
 } // namespace
 
 void prepareControlPaint(HWND hwnd, QWidget* widget) {
-    if (!isLiveWindow(hwnd)) return;
+    if (!isLiveWindow(hwnd))
+        return;
     ++hwnd->paints;
     hwnd->invalidated = false;
     const UINT message = colorMessageOf(hwnd, widget);
-    if (message == 0 || hwnd->parent == nullptr) return;
+    if (message == 0 || hwnd->parent == nullptr)
+        return;
 
     HDC__ context;
     CDC dc;
     dc.m_hDC = &context;
     context.wrapper = &dc;
     context.hwnd = hwnd;
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageW(hwnd->parent, message, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(hwnd)));
-    if (!isLiveGdiObject(brush)) brush = defaultColorAnswer(message, &context);
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        hwnd->parent, message, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(hwnd)));
+    if (!isLiveGdiObject(brush))
+        brush = defaultColorAnswer(message, &context);
     hwnd->lastColors = {context.textColor, brush->color, context.bkMode == TRANSPARENT};
     hwnd->lastTextBackground = context.bkColor;
 
@@ -81,9 +87,11 @@ QString displayText(const std::u16string& text, bool prefix) {
     shown.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
         if (prefix && c == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') shown += text[++i];
+            if (i + 1 < text.size() && text[i + 1] == u'&')
+                shown += text[++i];
             continue;
         }
         shown += c;
@@ -92,23 +100,27 @@ QString displayText(const std::u16string& text, bool prefix) {
 }
 
 void DialogWidget::paintEvent(QPaintEvent*) {
-    if (!isLiveWindow(hwnd)) return;
+    if (!isLiveWindow(hwnd))
+        return;
     ++hwnd->paints;
     hwnd->invalidated = false;
     QPainter painter(this);
     hwnd->painter = &painter;
     SendMessageW(hwnd, WM_PAINT, 0, 0);
-    if (isLiveWindow(hwnd)) hwnd->painter = nullptr;
+    if (isLiveWindow(hwnd))
+        hwnd->painter = nullptr;
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
     // The close box is the system command Close; the dialog decides what it means.
     event->ignore();
-    if (isLiveWindow(hwnd)) PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (isLiveWindow(hwnd))
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
-    if (!isLiveWindow(hwnd)) return;
+    if (!isLiveWindow(hwnd))
+        return;
     const QPoint at = event->globalPos();
     SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
                  MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
@@ -126,7 +138,8 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
 }
 
 void FrameWidget::paintEvent(QPaintEvent*) {
-    if (isLiveWindow(hwnd)) ++hwnd->paints;
+    if (isLiveWindow(hwnd))
+        ++hwnd->paints;
     QPainter painter(this);
     if (m_type == SS_WHITERECT) {
         painter.fillRect(rect(), toQColor(GetSysColor(COLOR_WINDOW)));
@@ -155,29 +168,37 @@ int ProgressWidget::setPos(int pos) {
 int ProgressWidget::fillWidth() const {
     const long long inner = std::max(0, width() - 2);
     const long long span = static_cast<long long>(m_upper) - m_lower;
-    if (span <= 0) return 0;
+    if (span <= 0)
+        return 0;
     return static_cast<int>(inner * (static_cast<long long>(m_pos) - m_lower) / span);
 }
 
 void ProgressWidget::repaintIfMoved() {
-    if (fillWidth() == m_drawnFill) return;
-    if (isVisible()) repaint();
-    else update();
+    if (fillWidth() == m_drawnFill)
+        return;
+    if (isVisible())
+        repaint();
+    else
+        update();
 }
 
 void ProgressWidget::paintEvent(QPaintEvent*) {
-    if (isLiveWindow(hwnd)) ++hwnd->paints;
+    if (isLiveWindow(hwnd))
+        ++hwnd->paints;
     QPainter painter(this);
     painter.setPen(QColor(188, 188, 188));
     painter.setBrush(QColor(230, 230, 230));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     m_drawnFill = fillWidth();
-    if (m_drawnFill > 0) painter.fillRect(QRect(1, 1, m_drawnFill, height() - 2), QColor(6, 176, 37));
+    if (m_drawnFill > 0)
+        painter.fillRect(QRect(1, 1, m_drawnFill, height() - 2), QColor(6, 176, 37));
 }
 
 QIcon ListWidget::iconFor(int image) const {
-    if (!smallImages) return {};
-    if (image >= 0 && image < static_cast<int>(smallImages->images.size())) return QIcon(smallImages->images[image]);
+    if (!smallImages)
+        return {};
+    if (image >= 0 && image < static_cast<int>(smallImages->images.size()))
+        return QIcon(smallImages->images[image]);
     // Items without an image keep the image's room, so texts line up.
     QPixmap blank(smallImages->cx, smallImages->cy);
     blank.fill(Qt::transparent);
@@ -185,7 +206,8 @@ QIcon ListWidget::iconFor(int image) const {
 }
 
 void ListWidget::refreshImages() {
-    if (smallImages) setIconSize(QSize(smallImages->cx, smallImages->cy));
+    if (smallImages)
+        setIconSize(QSize(smallImages->cx, smallImages->cy));
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
         item->setIcon(0, iconFor(item->data(0, Qt::UserRole).toInt()));

@@ -33,18 +33,24 @@ LOGFONTW templateLogFont(const platform::DialogTemplate& tpl) {
 Qt::WindowFlags windowFlagsOf(const platform::DialogTemplate& tpl) {
     Qt::WindowFlags flags = (tpl.exStyle & WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (tpl.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (tpl.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
-    if (tpl.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    if (tpl.style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (tpl.style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (tpl.style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
     return flags;
 }
 
 // Centres a dialog over its owner, else on the screen.
 void centre(QWidget* widget, QWidget* owner) {
     QRect area;
-    if (owner != nullptr) area = owner->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-    if (!area.isValid()) return;
+    if (owner != nullptr)
+        area = owner->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (!area.isValid())
+        return;
     widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
 }
 
@@ -59,11 +65,15 @@ QWidget* makeControl(const platform::DialogItemTemplate& item, HWND dialog, QWid
     if (_wcsicmp(cls, u"Static") == 0) {
         hwnd->kind = WindowKind::Static;
         const DWORD type = item.style & SS_TYPEMASK;
-        if (type == SS_WHITERECT || type == SS_ETCHEDHORZ) return adopt(new FrameWidget(face, type), hwnd);
-        if (type == SS_ICON) return adopt(new IconWidget(face), hwnd);
+        if (type == SS_WHITERECT || type == SS_ETCHEDHORZ)
+            return adopt(new FrameWidget(face, type), hwnd);
+        if (type == SS_ICON)
+            return adopt(new IconWidget(face), hwnd);
         auto* label = adopt(new LabelWidget(face), hwnd);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+        label->setAlignment((type == SS_CENTER  ? Qt::AlignHCenter
+                             : type == SS_RIGHT ? Qt::AlignRight
+                                                : Qt::AlignLeft) |
                             Qt::AlignTop);
         label->setWordWrap(type != SS_LEFTNOWORDWRAP);
         return label;
@@ -74,9 +84,11 @@ QWidget* makeControl(const platform::DialogItemTemplate& item, HWND dialog, QWid
             hwnd->kind = WindowKind::CheckBox;
             auto* box = adopt(new CheckBoxWidget(face), hwnd);
             QObject::connect(box, &QAbstractButton::clicked, [hwnd, box, type](bool checked) {
-                if (type == BS_CHECKBOX) box->setChecked(!checked); // only an automatic box toggles itself
+                if (type == BS_CHECKBOX)
+                    box->setChecked(!checked); // only an automatic box toggles itself
                 if (isLiveWindow(hwnd))
-                    SendMessageW(hwnd->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(hwnd->id), BN_CLICKED),
+                    SendMessageW(hwnd->parent, WM_COMMAND,
+                                 MAKEWPARAM(static_cast<WORD>(hwnd->id), BN_CLICKED),
                                  reinterpret_cast<LPARAM>(hwnd));
             });
             return box;
@@ -153,7 +165,8 @@ QWidget* makeControl(const platform::DialogItemTemplate& item, HWND dialog, QWid
 }
 
 Qt::FocusPolicy focusPolicyOf(HWND hwnd) {
-    if (hwnd->style & WS_TABSTOP) return Qt::StrongFocus;
+    if (hwnd->style & WS_TABSTOP)
+        return Qt::StrongFocus;
     switch (hwnd->kind) {
     case WindowKind::Static:
         return Qt::NoFocus;
@@ -205,10 +218,12 @@ SIZE baseUnitsOf(const QFont& font) {
 }
 
 UINT iconIdOfText(const std::u16string& text) {
-    if (text.size() < 2 || text[0] != u'#') return 0;
+    if (text.size() < 2 || text[0] != u'#')
+        return 0;
     UINT id = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9') return 0;
+        if (text[i] < u'0' || text[i] > u'9')
+            return 0;
         id = id * 10 + (text[i] - u'0');
     }
     return id;
@@ -234,7 +249,8 @@ HWND createDialogWindow(const platform::DialogTemplate& tpl, HWND owner, CDialog
 
     const RECT client = mapDialogRect(RECT{0, 0, tpl.cx, tpl.cy}, hwnd->baseUnits);
     face->resize(client.right, client.bottom);
-    if ((tpl.style & WS_THICKFRAME) == 0) face->setFixedSize(client.right, client.bottom);
+    if ((tpl.style & WS_THICKFRAME) == 0)
+        face->setFixedSize(client.right, client.bottom);
     face->setWindowModality(Qt::ApplicationModal);
     setWindowText(hwnd, tpl.caption != nullptr ? tpl.caption : u"");
 

@@ -45,28 +45,41 @@ COLORREF systemColor(int index) {
 
 } // namespace
 
-void enterGdiObject(GdiObjectBase* object, const void* handle) { liveObjects()[handle] = object; }
+void enterGdiObject(GdiObjectBase* object, const void* handle) {
+    liveObjects()[handle] = object;
+}
 
-bool isLiveGdiObject(const void* handle) { return handle != nullptr && liveObjects().count(handle) != 0; }
+bool isLiveGdiObject(const void* handle) {
+    return handle != nullptr && liveObjects().count(handle) != 0;
+}
 
 bool deleteGdiObject(const void* handle) {
     auto& objects = liveObjects();
     const auto it = objects.find(handle);
-    if (it == objects.end()) return false;
-    if (it->second->shared) return true;
+    if (it == objects.end())
+        return false;
+    if (it->second->shared)
+        return true;
     delete it->second;
     objects.erase(it);
     return true;
 }
 
-void countBrushCreated() { ++brushCounter(); }
+void countBrushCreated() {
+    ++brushCounter();
+}
 
-int brushCount() { return brushCounter(); }
+int brushCount() {
+    return brushCounter();
+}
 
-QColor toQColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+QColor toQColor(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
 
 COLORREF toColorRef(const QColor& color) {
-    return RGB(static_cast<BYTE>(color.red()), static_cast<BYTE>(color.green()), static_cast<BYTE>(color.blue()));
+    return RGB(static_cast<BYTE>(color.red()), static_cast<BYTE>(color.green()),
+               static_cast<BYTE>(color.blue()));
 }
 
 int screenDpi() {
@@ -90,11 +103,13 @@ QFont fontOf(const LOGFONTW& logFont) {
         // A positive height is the cell height: the largest character size whose cell fits.
         int size = logFont.lfHeight;
         font.setPixelSize(size);
-        while (size > 1 && QFontMetrics(font).height() > logFont.lfHeight) font.setPixelSize(--size);
+        while (size > 1 && QFontMetrics(font).height() > logFont.lfHeight)
+            font.setPixelSize(--size);
     } else {
         font.setPixelSize(12);
     }
-    if (logFont.lfWeight != FW_DONTCARE) font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(logFont.lfWeight, 1, 1000)));
+    if (logFont.lfWeight != FW_DONTCARE)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(logFont.lfWeight, 1, 1000)));
     font.setItalic(logFont.lfItalic != 0);
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
@@ -103,7 +118,9 @@ QFont fontOf(const LOGFONTW& logFont) {
 
 } // namespace platform::ui
 
-COLORREF GetSysColor(int index) { return platform::ui::systemColor(index); }
+COLORREF GetSysColor(int index) {
+    return platform::ui::systemColor(index);
+}
 
 HBRUSH GetSysColorBrush(int index) {
     static std::unordered_map<int, std::unique_ptr<HBRUSH__>> brushes;
@@ -124,4 +141,6 @@ HBRUSH CreateSolidBrush(COLORREF color) {
     return platform::ui::adoptGdiObject(std::move(object));
 }
 
-BOOL DeleteObject(HGDIOBJ object) { return platform::ui::deleteGdiObject(object) ? TRUE : FALSE; }
+BOOL DeleteObject(HGDIOBJ object) {
+    return platform::ui::deleteGdiObject(object) ? TRUE : FALSE;
+}

@@ -9,8 +9,10 @@ namespace {
 // The value of attribute name inside a tag's text ("a href=\"x\" id=y"), empty when absent.
 std::u16string attribute(std::u16string_view tag, std::u16string_view name) {
     for (std::size_t at = 0; at + name.size() < tag.size(); ++at) {
-        if (_wcsicmp(tag.substr(at, name.size()), name) != 0 || tag[at + name.size()] != u'=') continue;
-        if (at > 0 && tag[at - 1] != u' ' && tag[at - 1] != u'\t') continue;
+        if (_wcsicmp(tag.substr(at, name.size()), name) != 0 || tag[at + name.size()] != u'=')
+            continue;
+        if (at > 0 && tag[at - 1] != u' ' && tag[at - 1] != u'\t')
+            continue;
         std::size_t begin = at + name.size() + 1;
         std::size_t end;
         if (begin < tag.size() && (tag[begin] == u'"' || tag[begin] == u'\'')) {
@@ -19,7 +21,8 @@ std::u16string attribute(std::u16string_view tag, std::u16string_view name) {
         } else {
             end = tag.find_first_of(u" \t", begin);
         }
-        if (end == std::u16string_view::npos) end = tag.size();
+        if (end == std::u16string_view::npos)
+            end = tag.size();
         return std::u16string(tag.substr(begin, end - begin));
     }
     return {};
@@ -37,7 +40,8 @@ std::vector<LinkPart> parseLinkMarkup(const std::u16string& markup) {
     int links = 0;
     std::size_t i = 0;
     auto flush = [&] {
-        if (!current.text.empty() || current.isLink) parts.push_back(current);
+        if (!current.text.empty() || current.isLink)
+            parts.push_back(current);
         current = LinkPart{};
     };
     while (i < markup.size()) {
@@ -69,7 +73,8 @@ std::vector<LinkPart> parseLinkMarkup(const std::u16string& markup) {
 
 std::u16string linkDisplayText(const std::u16string& markup) {
     std::u16string text;
-    for (const auto& part : parseLinkMarkup(markup)) text += part.text;
+    for (const auto& part : parseLinkMarkup(markup))
+        text += part.text;
     return text;
 }
 
@@ -78,8 +83,10 @@ QString linkRichText(const std::u16string& markup) {
     for (const auto& part : parseLinkMarkup(markup)) {
         QString text = QString::fromStdU16String(part.text).toHtmlEscaped();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\n', QStringLiteral("<br>"));
-        if (part.isLink) html += QStringLiteral("<a href=\"#%1\">%2</a>").arg(part.linkIndex).arg(text);
-        else html += text;
+        if (part.isLink)
+            html += QStringLiteral("<a href=\"#%1\">%2</a>").arg(part.linkIndex).arg(text);
+        else
+            html += text;
     }
     return html;
 }

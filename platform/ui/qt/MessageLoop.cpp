@@ -37,11 +37,13 @@ constexpr LPARAM kPreviousDown = LPARAM(1) << 30;
 constexpr LPARAM kTransition = LPARAM(1) << 31;
 
 bool isKeyMessage(UINT message) {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ||
-           message == WM_CHAR;
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP || message == WM_CHAR;
 }
 
-bool isKeyUp(UINT message) { return message == WM_KEYUP || message == WM_SYSKEYUP; }
+bool isKeyUp(UINT message) {
+    return message == WM_KEYUP || message == WM_SYSKEYUP;
+}
 
 // The key message the platform would queue for a key event: Alt alone makes it a system key.
 QueuedMessage keyMessageOf(HWND target, const QKeyEvent& event) {
@@ -52,8 +54,9 @@ QueuedMessage keyMessageOf(HWND target, const QKeyEvent& event) {
     queued.msg.hwnd = target;
     queued.msg.message = alt ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
     queued.msg.wParam = virtualKeyOf(event.key());
-    queued.msg.lParam = 1 | (static_cast<LPARAM>(event.nativeScanCode() & 0xFF) << 16) | (alt ? kAltContext : 0) |
-                        ((up || event.isAutoRepeat()) ? kPreviousDown : 0) | (up ? kTransition : 0);
+    queued.msg.lParam = 1 | (static_cast<LPARAM>(event.nativeScanCode() & 0xFF) << 16) |
+                        (alt ? kAltContext : 0) | ((up || event.isAutoRepeat()) ? kPreviousDown : 0) |
+                        (up ? kTransition : 0);
     queued.msg.time = static_cast<DWORD>(event.timestamp());
     queued.msg.pt = {0, 0};
     queued.native = std::make_shared<const QKeyEvent>(event.type(), event.key(), mods, event.nativeScanCode(),
@@ -67,13 +70,18 @@ QueuedMessage keyMessageOf(HWND target, const QKeyEvent& event) {
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (state().directDepth > 0) return false;
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-        if (!watched->isWidgetType()) return false;
+        if (state().directDepth > 0)
+            return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
         HWND target = windowOfWidget(static_cast<QWidget*>(watched));
-        if (target == nullptr) return false;
+        if (target == nullptr)
+            return false;
         HWND top = topLevelOf(target);
-        if (top == nullptr || top->kind != WindowKind::Dialog) return false;
+        if (top == nullptr || top->kind != WindowKind::Dialog)
+            return false;
         postMessage(keyMessageOf(target, *static_cast<QKeyEvent*>(event)));
         return true;
     }
@@ -82,19 +90,25 @@ public:
 // Offers the message to PreTranslateMessage of its window and the window's ancestors.
 bool preTranslate(MSG& msg) {
     for (HWND h = msg.hwnd; h != nullptr; h = h->isTopLevel() ? nullptr : h->parent) {
-        if (!isLiveWindow(h)) return false;
-        if (wrapperOf(h)->PreTranslateMessage(&msg)) return true;
+        if (!isLiveWindow(h))
+            return false;
+        if (wrapperOf(h)->PreTranslateMessage(&msg))
+            return true;
     }
     return false;
 }
 
 void processMessage(const QueuedMessage& queued) {
     auto& s = state();
-    if (isKeyMessage(queued.msg.message)) s.modifiers = queued.modifiers;
+    if (isKeyMessage(queued.msg.message))
+        s.modifiers = queued.modifiers;
     MSG msg = queued.msg;
-    if (!isLiveWindow(msg.hwnd)) return;
-    if (preTranslate(msg)) return;
-    if (!isLiveWindow(msg.hwnd)) return;
+    if (!isLiveWindow(msg.hwnd))
+        return;
+    if (preTranslate(msg))
+        return;
+    if (!isLiveWindow(msg.hwnd))
+        return;
     const QueuedMessage* saved = s.current;
     s.current = &queued;
     SendMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
@@ -103,7 +117,8 @@ void processMessage(const QueuedMessage& queued) {
 
 bool takeAndProcessOne() {
     auto& q = state().queue;
-    if (q.empty()) return false;
+    if (q.empty())
+        return false;
     QueuedMessage next = std::move(q.front());
     q.pop_front();
     processMessage(next);
@@ -111,7 +126,8 @@ bool takeAndProcessOne() {
 }
 
 void wake() {
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
 }
 
 } // namespace
@@ -121,7 +137,9 @@ void postMessage(QueuedMessage message) {
     wake();
 }
 
-void wakeLoop() { wake(); }
+void wakeLoop() {
+    wake();
+}
 
 void dropMessagesFor(HWND hwnd) {
     auto& q = state().queue;
@@ -140,7 +158,8 @@ bool runModalLoop(HWND window, const std::function<bool()>& ended) {
         deadline.start(state().deadlineMs);
     }
     while (!ended() && !expired) {
-        if (takeAndProcessOne()) continue;
+        if (takeAndProcessOne())
+            continue;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     (void)window;
@@ -151,7 +170,8 @@ int runApplicationLoop() {
     auto& s = state();
     s.quit = false;
     while (!s.quit) {
-        if (takeAndProcessOne()) continue;
+        if (takeAndProcessOne())
+            continue;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return s.quitCode;
@@ -163,9 +183,13 @@ void postQuit(int exitCode) {
     wake();
 }
 
-const QueuedMessage* currentDispatch() { return state().current; }
+const QueuedMessage* currentDispatch() {
+    return state().current;
+}
 
-Qt::KeyboardModifiers currentKeyModifiers() { return state().modifiers; }
+Qt::KeyboardModifiers currentKeyModifiers() {
+    return state().modifiers;
+}
 
 bool sendDirect(QObject* receiver, QEvent* event) {
     ++state().directDepth;
@@ -176,12 +200,14 @@ bool sendDirect(QObject* receiver, QEvent* event) {
 
 void deliverKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     QWidget* widget = widgetOf(hwnd);
-    if (widget == nullptr) return;
+    if (widget == nullptr)
+        return;
     // Focus moves between controls only through the dialog's keyboard handling.
-    if (message != WM_CHAR && wParam == VK_TAB) return;
+    if (message != WM_CHAR && wParam == VK_TAB)
+        return;
     const QueuedMessage* current = currentDispatch();
-    if (current != nullptr && current->native && current->msg.hwnd == hwnd && current->msg.message == message &&
-        current->msg.wParam == wParam && current->msg.lParam == lParam) {
+    if (current != nullptr && current->native && current->msg.hwnd == hwnd &&
+        current->msg.message == message && current->msg.wParam == wParam && current->msg.lParam == lParam) {
         std::unique_ptr<QKeyEvent> copy(current->native->clone());
         sendDirect(widget, copy.get());
         return;
@@ -210,23 +236,33 @@ void showAndExpose(QWidget* widget) {
     QTimer guard;
     guard.setSingleShot(true);
     guard.start(2000);
-    auto exposed = [widget] { return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed(); };
+    auto exposed = [widget] {
+        return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed();
+    };
     while (!exposed() && guard.isActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (exposed()) widget->repaint();
+    if (exposed())
+        widget->repaint();
 }
 
 void announceModalWindow(HWND hwnd) {
-    if (!state().hook) return;
+    if (!state().hook)
+        return;
     const auto hook = state().hook;
     hook(hwnd);
 }
 
-void setModalHook(std::function<void(HWND)> hook) { state().hook = std::move(hook); }
+void setModalHook(std::function<void(HWND)> hook) {
+    state().hook = std::move(hook);
+}
 
-void setDeadline(int milliseconds) { state().deadlineMs = milliseconds; }
+void setDeadline(int milliseconds) {
+    state().deadlineMs = milliseconds;
+}
 
-int deadlinesExpired() { return state().expired; }
+int deadlinesExpired() {
+    return state().expired;
+}
 
 } // namespace platform::ui

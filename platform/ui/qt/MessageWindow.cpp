@@ -1,7 +1,7 @@
 #include "platform/ui/qt/MessageWindow.h"
 
-#include "platform/kernel/LastError.h"
 #include "platform/kernel/Language.h"
+#include "platform/kernel/LastError.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/GdiObjects.h"
@@ -62,7 +62,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape) {
-            if (cancelResult != 0) finish(cancelResult);
+            if (cancelResult != 0)
+                finish(cancelResult);
             event->accept();
             return;
         }
@@ -70,11 +71,14 @@ protected:
     }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
-        if (cancelResult != 0) finish(cancelResult);
+        if (cancelResult != 0)
+            finish(cancelResult);
     }
 };
 
-MessageWindow* windowOf(HWND hwnd) { return dynamic_cast<MessageWindow*>(widgetOf(hwnd)); }
+MessageWindow* windowOf(HWND hwnd) {
+    return dynamic_cast<MessageWindow*>(widgetOf(hwnd));
+}
 
 QString shownText(const std::u16string& text) {
     return QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -96,11 +100,14 @@ QPixmap shieldPixmap(int size) {
     painter.setPen(QPen(QColor(18, 58, 120), s / 20));
     painter.drawPath(shield);
     painter.setPen(QPen(QColor(255, 255, 255), s / 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(QPolygonF({QPointF(s * 0.32, s * 0.5), QPointF(s * 0.46, s * 0.64), QPointF(s * 0.7, s * 0.36)}));
+    painter.drawPolyline(
+        QPolygonF({QPointF(s * 0.32, s * 0.5), QPointF(s * 0.46, s * 0.64), QPointF(s * 0.7, s * 0.36)}));
     return pixmap;
 }
 
-int fontPixels(int points) { return MulDiv(points, screenDpi(), 72); }
+int fontPixels(int points) {
+    return MulDiv(points, screenDpi(), 72);
+}
 
 MessageWindow* buildWindow(const MessageSpec& spec) {
     auto* box = new MessageWindow(widgetOf(spec.shown.owner));
@@ -114,7 +121,8 @@ MessageWindow* buildWindow(const MessageSpec& spec) {
     const bool task = spec.shown.form == ShownMessage::Form::TaskDialog;
     const bool hasMain = task && !spec.shown.mainInstruction.empty();
     box->setText(shownText(hasMain ? spec.shown.mainInstruction : spec.shown.content));
-    if (hasMain && !spec.shown.content.empty()) box->setInformativeText(shownText(spec.shown.content));
+    if (hasMain && !spec.shown.content.empty())
+        box->setInformativeText(shownText(spec.shown.content));
     if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText); // texts are data, never markup
     if (hasMain) {
@@ -131,21 +139,27 @@ MessageWindow* buildWindow(const MessageSpec& spec) {
 
     box->task = task;
     box->iconName = spec.icon;
-    if (spec.icon == u"warning") box->setIcon(QMessageBox::Warning);
-    else if (spec.icon == u"error") box->setIcon(QMessageBox::Critical);
-    else if (spec.icon == u"information") box->setIcon(QMessageBox::Information);
-    else if (spec.icon == u"question") box->setIcon(QMessageBox::Question);
-    else if (spec.icon == u"shield") box->setIconPixmap(shieldPixmap(32));
+    if (spec.icon == u"warning")
+        box->setIcon(QMessageBox::Warning);
+    else if (spec.icon == u"error")
+        box->setIcon(QMessageBox::Critical);
+    else if (spec.icon == u"information")
+        box->setIcon(QMessageBox::Information);
+    else if (spec.icon == u"question")
+        box->setIcon(QMessageBox::Question);
+    else if (spec.icon == u"shield")
+        box->setIconPixmap(shieldPixmap(32));
 
     const bool german = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN;
     for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
         const ButtonSpec& b = spec.buttons[i];
-        QPushButton* button =
-            b.standard != QMessageBox::NoButton
-                ? box->addButton(b.standard)
-                : box->addButton(QString::fromStdU16String(german ? b.german : b.english), QMessageBox::ActionRole);
+        QPushButton* button = b.standard != QMessageBox::NoButton
+                                  ? box->addButton(b.standard)
+                                  : box->addButton(QString::fromStdU16String(german ? b.german : b.english),
+                                                   QMessageBox::ActionRole);
         button->setProperty("result", b.result);
-        if (static_cast<int>(i) == spec.defaultIndex) box->setDefaultButton(button);
+        if (static_cast<int>(i) == spec.defaultIndex)
+            box->setDefaultButton(button);
     }
     box->cancelResult = spec.cancelResult;
     QObject::connect(box, &QMessageBox::buttonClicked,
@@ -176,10 +190,14 @@ int runMessage(const MessageSpec& spec) {
 }
 
 std::u16string taskIconName(LPCWSTR icon) {
-    if (icon == TD_WARNING_ICON) return u"warning";
-    if (icon == TD_ERROR_ICON) return u"error";
-    if (icon == TD_INFORMATION_ICON) return u"information";
-    if (icon == TD_SHIELD_ICON) return u"shield";
+    if (icon == TD_WARNING_ICON)
+        return u"warning";
+    if (icon == TD_ERROR_ICON)
+        return u"error";
+    if (icon == TD_INFORMATION_ICON)
+        return u"information";
+    if (icon == TD_SHIELD_ICON)
+        return u"shield";
     return u"";
 }
 
@@ -210,14 +228,18 @@ constexpr ButtonSpec kTryAgain{IDTRYAGAIN, QMessageBox::NoButton, u"&Try Again",
 constexpr ButtonSpec kContinue{IDCONTINUE, QMessageBox::NoButton, u"&Continue", u"&Weiter"};
 
 bool has(const std::vector<ButtonSpec>& buttons, int result) {
-    return std::any_of(buttons.begin(), buttons.end(), [result](const ButtonSpec& b) { return b.result == result; });
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [result](const ButtonSpec& b) { return b.result == result; });
 }
 
 // Escape and the close box: Cancel when offered, else Close, else the only OK button.
 int taskCancelResult(const std::vector<ButtonSpec>& buttons) {
-    if (has(buttons, IDCANCEL)) return IDCANCEL;
-    if (has(buttons, IDCLOSE)) return IDCLOSE;
-    if (buttons.size() == 1 && buttons.front().result == IDOK) return IDOK;
+    if (has(buttons, IDCANCEL))
+        return IDCANCEL;
+    if (has(buttons, IDCLOSE))
+        return IDCLOSE;
+    if (buttons.size() == 1 && buttons.front().result == IDOK)
+        return IDOK;
     return 0;
 }
 
@@ -225,17 +247,21 @@ int taskCancelResult(const std::vector<ButtonSpec>& buttons) {
 
 LRESULT messageWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageWindow* box = windowOf(hwnd);
-    if (box == nullptr) return 0;
+    if (box == nullptr)
+        return 0;
     switch (message) {
     case WM_COMMAND:
         for (QAbstractButton* button : box->buttons())
-            if (button->property("result").toInt() == static_cast<int>(LOWORD(wParam))) box->finish(LOWORD(wParam));
+            if (button->property("result").toInt() == static_cast<int>(LOWORD(wParam)))
+                box->finish(LOWORD(wParam));
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) return messageWindowProc(hwnd, WM_CLOSE, 0, 0);
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            return messageWindowProc(hwnd, WM_CLOSE, 0, 0);
         return 0;
     case WM_CLOSE:
-        if (box->cancelResult != 0) box->finish(box->cancelResult);
+        if (box->cancelResult != 0)
+            box->finish(box->cancelResult);
         return 0;
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(hwnd->text.size());
@@ -245,12 +271,15 @@ LRESULT messageWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void setMessageAnswerer(std::function<int(const platform::testing::ShownMessage&)> a) { answerer() = std::move(a); }
+void setMessageAnswerer(std::function<int(const platform::testing::ShownMessage&)> a) {
+    answerer() = std::move(a);
+}
 
 platform::testing::MessageWindowContent describeMessage(HWND hwnd) {
     platform::testing::MessageWindowContent content{};
     MessageWindow* box = windowOf(hwnd);
-    if (box == nullptr) return content;
+    if (box == nullptr)
+        return content;
     content.title = box->windowTitle().toStdU16String();
     auto* main = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (box->task) {
@@ -280,9 +309,12 @@ using platform::ui::MessageSpec;
 
 HRESULT TaskDialog(HWND hwndOwner, HINSTANCE, LPCWSTR windowTitle, LPCWSTR mainInstruction, LPCWSTR content,
                    TASKDIALOG_COMMON_BUTTON_FLAGS commonButtons, LPCWSTR icon, int* button) {
-    if (hwndOwner != nullptr && !platform::ui::isLiveWindow(hwndOwner)) return E_INVALIDARG;
+    if (hwndOwner != nullptr && !platform::ui::isLiveWindow(hwndOwner))
+        return E_INVALIDARG;
     platform::ui::ensureApplication();
-    auto text = [](LPCWSTR p) { return p != nullptr && !IS_INTRESOURCE(p) ? std::u16string(p) : std::u16string(); };
+    auto text = [](LPCWSTR p) {
+        return p != nullptr && !IS_INTRESOURCE(p) ? std::u16string(p) : std::u16string();
+    };
     MessageSpec spec;
     spec.shown = {platform::testing::ShownMessage::Form::TaskDialog,
                   hwndOwner,
@@ -295,16 +327,20 @@ HRESULT TaskDialog(HWND hwndOwner, HINSTANCE, LPCWSTR windowTitle, LPCWSTR mainI
                   0};
     using namespace platform::ui;
     const std::pair<TASKDIALOG_COMMON_BUTTON_FLAGS, ButtonSpec> order[] = {
-        {TDCBF_OK_BUTTON, kOk},         {TDCBF_YES_BUTTON, kYes},       {TDCBF_NO_BUTTON, kNo},
+        {TDCBF_OK_BUTTON, kOk},       {TDCBF_YES_BUTTON, kYes},       {TDCBF_NO_BUTTON, kNo},
         {TDCBF_RETRY_BUTTON, kRetry}, {TDCBF_CANCEL_BUTTON, kCancel}, {TDCBF_CLOSE_BUTTON, kClose}};
     for (const auto& [flag, spec_] : order)
-        if (commonButtons & flag) spec.buttons.push_back(spec_);
-    if (spec.buttons.empty()) spec.buttons.push_back(kOk); // a task dialog always has a button
+        if (commonButtons & flag)
+            spec.buttons.push_back(spec_);
+    if (spec.buttons.empty())
+        spec.buttons.push_back(kOk); // a task dialog always has a button
     spec.cancelResult = taskCancelResult(spec.buttons);
     spec.icon = taskIconName(icon);
     const int result = runMessage(spec);
-    if (result <= 0) return E_FAIL;
-    if (button != nullptr) *button = result;
+    if (result <= 0)
+        return E_FAIL;
+    if (button != nullptr)
+        *button = result;
     return S_OK;
 }
 
@@ -346,7 +382,8 @@ int MessageBoxW(HWND hWndOwner, LPCWSTR text, LPCWSTR caption, UINT uType) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    spec.defaultIndex = std::min<int>(static_cast<int>((uType & MB_DEFMASK) >> 8), static_cast<int>(spec.buttons.size()) - 1);
+    spec.defaultIndex =
+        std::min<int>(static_cast<int>((uType & MB_DEFMASK) >> 8), static_cast<int>(spec.buttons.size()) - 1);
     spec.icon = boxIconName(uType);
     spec.shown = {platform::testing::ShownMessage::Form::MessageBox,
                   hWndOwner,

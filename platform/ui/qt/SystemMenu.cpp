@@ -35,18 +35,21 @@ std::vector<platform::testing::MenuChoice> choicesOf(const HMENU__& menu) {
 } // namespace
 
 CMenu* systemMenuOf(HWND hwnd, bool revert) {
-    if (!isLiveWindow(hwnd) || !hwnd->isTopLevel() || (hwnd->style & WS_SYSMENU) == 0) return nullptr;
+    if (!isLiveWindow(hwnd) || !hwnd->isTopLevel() || (hwnd->style & WS_SYSMENU) == 0)
+        return nullptr;
     if (revert) {
         hwnd->systemMenu.reset();
         return nullptr;
     }
-    if (!hwnd->systemMenu) hwnd->systemMenu = defaultSystemMenu();
+    if (!hwnd->systemMenu)
+        hwnd->systemMenu = defaultSystemMenu();
     return hwnd->systemMenu.get();
 }
 
 void showSystemMenu(HWND hwnd, QPoint at) {
     CMenu* menu = systemMenuOf(hwnd, false);
-    if (menu == nullptr || menu->m_hMenu == nullptr) return;
+    if (menu == nullptr || menu->m_hMenu == nullptr)
+        return;
     const auto choices = choicesOf(*menu->m_hMenu);
     UINT chosen = 0;
     if (chooser()) {
@@ -63,10 +66,12 @@ void showSystemMenu(HWND hwnd, QPoint at) {
             action->setEnabled(choice.enabled);
             action->setData(choice.id);
         }
-        if (QAction* picked = popup.exec(at)) chosen = picked->data().toUInt();
+        if (QAction* picked = popup.exec(at))
+            chosen = picked->data().toUInt();
     }
     // The command arrives through the queue, as the platform's menus post it.
-    if (chosen != 0 && isLiveWindow(hwnd)) PostMessageW(hwnd, WM_SYSCOMMAND, chosen, 0);
+    if (chosen != 0 && isLiveWindow(hwnd))
+        PostMessageW(hwnd, WM_SYSCOMMAND, chosen, 0);
 }
 
 void setMenuChooser(std::function<UINT(HWND, const std::vector<platform::testing::MenuChoice>&)> c) {

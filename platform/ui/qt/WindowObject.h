@@ -87,7 +87,9 @@ HWND topLevelOf(HWND hwnd);
 HWND childById(HWND dialog, int nID);
 
 // The widget of a live window, or null.
-inline QWidget* widgetOf(HWND hwnd) { return isLiveWindow(hwnd) ? hwnd->widget.data() : nullptr; }
+inline QWidget* widgetOf(HWND hwnd) {
+    return isLiveWindow(hwnd) ? hwnd->widget.data() : nullptr;
+}
 
 // Pixels of a dialog-unit rectangle with the base units, as the platform maps them.
 RECT mapDialogRect(RECT dialogUnits, SIZE baseUnits);
