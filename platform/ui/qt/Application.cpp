@@ -12,10 +12,11 @@
 #include <cstdlib>
 #include <memory>
 
-// Fontconfig, under Qt's font database, keeps its caches until the process ends; the leak checker
-// of sanitizer builds is told so instead of reporting them.
+// Fontconfig (under Qt's font database) and D-Bus (under Qt on a real display) keep their caches
+// until the process ends; the leak checker of sanitizer builds is told so instead of reporting them.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
 }
 
 namespace platform::ui {
