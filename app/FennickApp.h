@@ -3,6 +3,7 @@
 // whole run and carries the services every dialog reaches through it.
 
 #include "platform/base/WinTypes.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/WinApp.h"
 
 #include <map>
@@ -10,8 +11,7 @@
 #include <string>
 
 // The platform's task dialog, looked up at start-up; null when the platform has none.
-using PFTASKDIALOG = HRESULT (*)(void* hwndOwner, void* hInstance, LPCWSTR windowTitle, LPCWSTR mainInstruction,
-                                 LPCWSTR content, DWORD commonButtons, LPCWSTR icon, int* button);
+using PFTASKDIALOG = decltype(&TaskDialog);
 
 using TEXT_TABLE = std::map<std::u16string, std::u16string>;
 
@@ -29,6 +29,12 @@ public:
 
     // The text for key with its escapes turned into control characters; an unknown key returns itself.
     std::u16string GetText(std::u16string key) const;
+
+    // A modal message in task-dialog terms (common-button flags, a TD_*_ICON), owned by the main window;
+    // a plain message box when the platform has no task dialog. Returns the pressed button's identifier,
+    // or 0 when the task dialog could not be shown.
+    int ShowMessage(std::u16string title, std::u16string mainInstruction, std::u16string content,
+                    DWORD commonButtons, LPCWSTR icon);
 
     int m_nExitCode;
     PFTASKDIALOG m_pfnTaskDialog;

@@ -1,17 +1,133 @@
 #include "platform/ui/WinApp.h"
 
+#include "platform/base/WideString.h"
+#include "platform/kernel/SystemInfo.h"
+#include "platform/ui/CommCtrl.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinMain.h"
+#include "platform/ui/qt/Application.h"
+#include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/qt/MessageLoop.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
 namespace {
+
 CWinApp* g_app = nullptr;
+
+std::u16string rawCommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return platform::toWide(line);
 }
 
-CWinApp::CWinApp() { g_app = this; }
+// The common-controls module of this platform and the functions start-up looks up by name.
+void registerCommonControlsModule() {
+    platform::registerModuleExport(u"Comctl32.dll", "TaskDialog", reinterpret_cast<FARPROC>(&TaskDialog));
+    platform::registerModuleExport(u"Comctl32.dll", "InitCommonControlsEx",
+                                   reinterpret_cast<FARPROC>(&InitCommonControlsEx));
+}
+
+} // namespace
+
+CWinApp::CWinApp() {
+    g_app = this;
+}
 
 CWinApp::~CWinApp() {
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this)
+        g_app = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+const AFX_MSGMAP* CWinApp::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
+    static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, &entries[0]};
+    return &map;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+const AFX_MSGMAP* CWinApp::GetMessageMap() const {
+    return GetThisMessageMap();
+}
 
-CWinApp* AfxGetApp() { return g_app; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+int CWinApp::Run() {
+    platform::ui::runApplicationLoop();
+    return ExitInstance();
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+    return platform::ui::loadIconResource(nIDResource);
+}
+
+void CWinApp::DoWaitCursor(int nCode) {
+    platform::ui::changeWaitCursor(nCode > 0 ? 1 : -1);
+}
+
+void CWinApp::OnHelp() {}
+
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+
+CWnd* AfxGetMainWnd() {
+    return g_app != nullptr ? g_app->m_pMainWnd : nullptr;
+}
+
+BOOL AfxWinInit(int argc, char** argv) {
+    if (QCoreApplication::instance() == nullptr) {
+        static int applicationArgc = argc;
+        static QApplication* application = new QApplication(applicationArgc, argv);
+        (void)application;
+        platform::ui::configureApplication();
+    }
+    registerCommonControlsModule();
+    if (g_app != nullptr)
+        g_app->m_lpCmdLine = rawCommandLine(argc, argv);
+    return TRUE;
+}
+
+BOOL AfxLoadString(UINT nIDS, std::u16string& text) {
+    const platform::StringResource* resource = platform::findStringResource(nIDS);
+    text =
+        resource != nullptr && resource->text != nullptr ? std::u16string(resource->text) : std::u16string();
+    return resource != nullptr ? TRUE : FALSE;
+}
+
+int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
+    std::u16string text;
+    if (!AfxLoadString(id, text) || buffer == nullptr || bufferMax <= 0)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(bufferMax - 1));
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+namespace platform {
+
+int runProgram(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ui::configureApplication();
+    AfxWinInit(argc, argv);
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return 1;
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    return app->Run();
+}
+
+} // namespace platform

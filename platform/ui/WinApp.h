@@ -1,19 +1,18 @@
 #pragma once
 // The application class of the window framework: start-up and exit overrides, the raw command
-// line and the current main window.
+// line, the current main window, the application's resources and its wait cursor.
 
 #include "platform/base/WinTypes.h"
+#include "platform/ui/CmdTarget.h"
 
 #include <string>
 
 class CWnd;
 
-class CWinApp {
+class CWinApp : public CCmdTarget {
 public:
     CWinApp();
-    virtual ~CWinApp();
-    CWinApp(const CWinApp&) = delete;
-    CWinApp& operator=(const CWinApp&) = delete;
+    ~CWinApp() override;
 
     // Start-up override; FALSE means the framework runs no message loop and goes to ExitInstance.
     virtual BOOL InitInstance();
@@ -21,12 +20,45 @@ public:
     // Exit override; its result becomes the process exit code.
     virtual int ExitInstance();
 
+    // The application's message loop, for an InitInstance that returned TRUE: runs until
+    // PostQuitMessage, then returns ExitInstance().
+    virtual int Run();
+
+    // The application icon nIDResource of the resources (shared; never destroyed), or null.
+    HICON LoadIcon(UINT nIDResource) const;
+
+    // Shows (nCode 1) or restores (nCode -1) the wait cursor; calls nest.
+    void DoWaitCursor(int nCode);
+    void BeginWaitCursor() { DoWaitCursor(1); }
+    void EndWaitCursor() { DoWaitCursor(-1); }
+
+    // The default help handler for ID_HELP; the program has no help file, so it shows nothing.
+    void OnHelp();
+
     // The arguments after the program name, joined by single blanks, as the shell split them.
     std::u16string m_lpCmdLine;
 
     // The current main window, or null.
     CWnd* m_pMainWnd = nullptr;
+
+protected:
+    static const AFX_MSGMAP* GetThisMessageMap();
+    const AFX_MSGMAP* GetMessageMap() const override;
 };
 
 // The one application object.
 CWinApp* AfxGetApp();
+
+// The application's main window, or null.
+CWnd* AfxGetMainWnd();
+
+// Starts the framework as the program's entry point does: the application on the display, the
+// common-controls module with its exports, the translations of the user's language, and the raw
+// command line from argv[1..]. Calling it again only refreshes the command line.
+BOOL AfxWinInit(int argc, char** argv);
+
+// The text of string resource nIDS; FALSE (and an empty text) when there is none.
+BOOL AfxLoadString(UINT nIDS, std::u16string& text);
+
+// The string resource id into buffer (at most bufferMax characters with the terminator); its length.
+int LoadStringW(HINSTANCE hInstance, UINT id, LPWSTR buffer, int bufferMax);

@@ -1,0 +1,65 @@
+// The small control wrappers: CStatic, CButton, CEdit, CLinkCtrl.
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/LinkCtrl.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/qt/ControlWidgets.h"
+#include "platform/ui/qt/DefaultProc.h"
+#include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/qt/LinkMarkup.h"
+
+#include <QStyle>
+
+using namespace platform::ui;
+
+HICON CStatic::SetIcon(HICON hIcon) {
+    if (!isLiveWindow(m_hWnd))
+        return nullptr;
+    HICON previous = m_hWnd->bigIcon;
+    m_hWnd->bigIcon = hIcon;
+    if (auto* label = dynamic_cast<QLabel*>(m_hWnd->widget.data())) {
+        const int size = GetSystemMetrics(SM_CXICON);
+        label->setPixmap(hIcon != nullptr ? hIcon->icon.pixmap(size, size) : QPixmap());
+        repaintNow(m_hWnd);
+    }
+    return previous;
+}
+
+HICON CStatic::GetIcon() const {
+    return isLiveWindow(m_hWnd) ? m_hWnd->bigIcon : nullptr;
+}
+
+int CButton::GetCheck() const {
+    return static_cast<int>(SendMessageW(m_hWnd, BM_GETCHECK, 0, 0));
+}
+
+void CButton::SetCheck(int nCheck) {
+    SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
+}
+
+void CButton::Click() {
+    SendMessageW(m_hWnd, BM_CLICK, 0, 0);
+}
+
+void CEdit::SetSel(int nStartChar, int nEndChar) {
+    auto* edit = dynamic_cast<QLineEdit*>(widgetOf(m_hWnd));
+    if (edit == nullptr)
+        return;
+    const int end = nEndChar < 0 ? static_cast<int>(edit->text().size()) : nEndChar;
+    edit->setSelection(nStartChar, end - nStartChar);
+}
+
+WCHAR CEdit::GetPasswordChar() const {
+    auto* edit = dynamic_cast<QLineEdit*>(widgetOf(m_hWnd));
+    if (edit == nullptr || edit->echoMode() != QLineEdit::Password)
+        return 0;
+    return static_cast<WCHAR>(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+}
+
+std::u16string CLinkCtrl::GetDisplayText() const {
+    return isLiveWindow(m_hWnd) ? linkDisplayText(m_hWnd->text) : std::u16string();
+}
+
+void CLinkCtrl::ClickLink(int iLink) {
+    clickLink(m_hWnd, iLink);
+}

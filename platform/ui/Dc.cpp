@@ -1,0 +1,93 @@
+#include "platform/ui/Dc.h"
+
+#include "platform/ui/Wnd.h"
+#include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/qt/WindowObject.h"
+
+#include <QPainter>
+
+using namespace platform::ui;
+
+CDC::CDC() = default;
+
+CDC::~CDC() = default;
+
+CDC* CDC::FromHandle(HDC hDC) {
+    return hDC != nullptr ? hDC->wrapper : nullptr;
+}
+
+int CDC::SetBkMode(int nBkMode) {
+    if (m_hDC == nullptr)
+        return 0;
+    const int previous = m_hDC->bkMode;
+    m_hDC->bkMode = nBkMode;
+    return previous;
+}
+
+int CDC::GetBkMode() const {
+    return m_hDC != nullptr ? m_hDC->bkMode : 0;
+}
+
+COLORREF CDC::SetTextColor(COLORREF crColor) {
+    if (m_hDC == nullptr)
+        return 0;
+    const COLORREF previous = m_hDC->textColor;
+    m_hDC->textColor = crColor;
+    return previous;
+}
+
+COLORREF CDC::GetTextColor() const {
+    return m_hDC != nullptr ? m_hDC->textColor : 0;
+}
+
+COLORREF CDC::SetBkColor(COLORREF crColor) {
+    if (m_hDC == nullptr)
+        return 0;
+    const COLORREF previous = m_hDC->bkColor;
+    m_hDC->bkColor = crColor;
+    return previous;
+}
+
+COLORREF CDC::GetBkColor() const {
+    return m_hDC != nullptr ? m_hDC->bkColor : 0;
+}
+
+int CDC::GetDeviceCaps(int nIndex) const {
+    return nIndex == LOGPIXELSX || nIndex == LOGPIXELSY ? screenDpi() : 0;
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
+    if (hIcon == nullptr)
+        return FALSE;
+    if (m_hDC != nullptr && m_hDC->painter != nullptr) {
+        const int size = GetSystemMetrics(SM_CXICON);
+        m_hDC->painter->drawPixmap(x, y, hIcon->icon.pixmap(size, size));
+    }
+    return TRUE;
+}
+
+void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
+    if (rect == nullptr || m_hDC == nullptr || m_hDC->painter == nullptr)
+        return;
+    m_hDC->painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
+                             toQColor(color));
+}
+
+void CDC::makeContext(CWnd* pWnd) {
+    m_context = std::make_unique<HDC__>();
+    m_context->wrapper = this;
+    m_hDC = m_context.get();
+    if (pWnd != nullptr && isLiveWindow(pWnd->m_hWnd)) {
+        m_context->hwnd = pWnd->m_hWnd;
+        m_context->painter = pWnd->m_hWnd->painter; // set while the window's paint runs
+    }
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) {
+    makeContext(pWnd);
+}
+
+CClientDC::CClientDC(CWnd* pWnd) {
+    makeContext(pWnd);
+    m_context->painter = nullptr; // measuring only; painting belongs to the paint handler
+}

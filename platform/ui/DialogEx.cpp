@@ -1,0 +1,4 @@
+#include "platform/ui/DialogEx.h"
+
+BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
+END_MESSAGE_MAP()

@@ -1,0 +1,77 @@
+#include "platform/ui/GdiObject.h"
+
+#include "platform/ui/Dc.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/qt/GdiObjects.h"
+
+#include <algorithm>
+
+using namespace platform::ui;
+
+BOOL CGdiObject::DeleteObject() {
+    if (m_hObject == nullptr)
+        return FALSE;
+    ::DeleteObject(m_hObject);
+    m_hObject = nullptr;
+    return TRUE;
+}
+
+BOOL CFont::CreatePointFont(int nPointSize, LPCWSTR faceName, CDC* pDC) {
+    LOGFONTW logFont{};
+    const int dpi = pDC != nullptr ? pDC->GetDeviceCaps(LOGPIXELSY) : screenDpi();
+    logFont.lfHeight = pointFontHeight(nPointSize, dpi);
+    const std::u16string_view face = faceName != nullptr ? faceName : u"";
+    std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), logFont.lfFaceName);
+    return CreateFontIndirect(&logFont);
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONTW* logFont) {
+    if (logFont == nullptr)
+        return FALSE;
+    DeleteObject();
+    auto font = std::make_unique<HFONT__>();
+    font->logFont = *logFont;
+    font->font = fontOf(*logFont);
+    m_hObject = adoptGdiObject(std::move(font));
+    return TRUE;
+}
+
+int CFont::GetLogFont(LOGFONTW* logFont) const {
+    if (logFont == nullptr || !isLiveGdiObject(m_hObject))
+        return 0;
+    *logFont = static_cast<HFONT>(m_hObject)->logFont;
+    return sizeof(LOGFONTW);
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF crColor) {
+    DeleteObject();
+    m_hObject = ::CreateSolidBrush(crColor);
+    return m_hObject != nullptr ? TRUE : FALSE;
+}
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource) {
+    const platform::BitmapResource* resource = platform::findBitmapResource(nIDResource);
+    if (resource == nullptr)
+        return FALSE;
+    QImage image;
+    if (!image.loadFromData(resource->image.data(), static_cast<int>(resource->image.size())))
+        return FALSE;
+    DeleteObject();
+    auto bitmap = std::make_unique<HBITMAP__>();
+    bitmap->image = image.convertToFormat(QImage::Format_RGB888);
+    m_hObject = adoptGdiObject(std::move(bitmap));
+    return TRUE;
+}
+
+int CBitmap::GetBitmap(BITMAP* pBitMap) const {
+    if (pBitMap == nullptr || !isLiveGdiObject(m_hObject))
+        return 0;
+    const QImage& image = static_cast<HBITMAP>(m_hObject)->image;
+    *pBitMap = BITMAP{};
+    pBitMap->bmWidth = image.width();
+    pBitMap->bmHeight = image.height();
+    pBitMap->bmWidthBytes = ((image.width() * 24 + 15) / 16) * 2; // rows are word-aligned
+    pBitMap->bmPlanes = 1;
+    pBitMap->bmBitsPixel = 24;
+    return sizeof(BITMAP);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// CProgressCtrl: a progress bar. It repaints at once, but only when its drawn position changes, so
+// that many calls of SetPos stay cheap.
+
+#include "platform/ui/Wnd.h"
+
+class CProgressCtrl : public CWnd {
+public:
+    // The default range is 0 to 100.
+    void SetRange(short nLower, short nUpper);
+    void SetRange32(int nLower, int nUpper);
+    void GetRange(int& nLower, int& nUpper) const;
+    // Sets the position, kept within the range; returns the previous position.
+    int SetPos(int nPos);
+    int GetPos() const;
+};

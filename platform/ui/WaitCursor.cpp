@@ -1,0 +1,11 @@
+#include "platform/ui/WaitCursor.h"
+
+#include "platform/ui/qt/Application.h"
+
+CWaitCursor::CWaitCursor() {
+    platform::ui::changeWaitCursor(1);
+}
+
+CWaitCursor::~CWaitCursor() {
+    platform::ui::changeWaitCursor(-1);
+}

@@ -1,0 +1,364 @@
+#include "platform/ui/Wnd.h"
+
+#include "platform/ui/Dc.h"
+#include "platform/ui/GdiObject.h"
+#include "platform/ui/qt/ControlWidgets.h"
+#include "platform/ui/qt/DefaultProc.h"
+#include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/qt/SystemMenu.h"
+
+#include <QScrollBar>
+
+using namespace platform::ui;
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    // The window outlives a wrapper that goes first; it falls back to its generic wrapper.
+    if (isLiveWindow(m_hWnd) && m_hWnd->attached == this)
+        m_hWnd->attached = nullptr;
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+    return isLiveWindow(hWnd) ? wrapperOf(hWnd) : nullptr;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+    if (pParent == nullptr)
+        return FALSE;
+    HWND child = childById(pParent->m_hWnd, static_cast<int>(nID));
+    if (child == nullptr)
+        return FALSE;
+    child->attached = this;
+    m_hWnd = child;
+    return TRUE;
+}
+
+HWND CWnd::Detach() {
+    HWND hwnd = m_hWnd;
+    if (isLiveWindow(hwnd) && hwnd->attached == this)
+        hwnd->attached = nullptr;
+    m_hWnd = nullptr;
+    return hwnd;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const {
+    HWND child = childById(m_hWnd, nID);
+    return child != nullptr ? wrapperOf(child) : nullptr;
+}
+
+int CWnd::GetDlgCtrlID() const {
+    return isLiveWindow(m_hWnd) ? m_hWnd->id : 0;
+}
+
+CWnd* CWnd::GetParent() const {
+    return isLiveWindow(m_hWnd) && isLiveWindow(m_hWnd->parent) ? wrapperOf(m_hWnd->parent) : nullptr;
+}
+
+void CWnd::SetWindowText(LPCWSTR text) {
+    SendMessageW(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : u""));
+}
+
+int CWnd::GetWindowText(LPWSTR buffer, int maxCount) const {
+    if (maxCount <= 0)
+        return 0;
+    return static_cast<int>(
+        SendMessageW(m_hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+}
+
+void CWnd::GetWindowText(std::u16string& text) const {
+    std::u16string buffer(static_cast<std::size_t>(GetWindowTextLength()) + 1, u'\0');
+    const int length = GetWindowText(buffer.data(), static_cast<int>(buffer.size()));
+    buffer.resize(static_cast<std::size_t>(length));
+    text = std::move(buffer);
+}
+
+int CWnd::GetWindowTextLength() const {
+    return static_cast<int>(SendMessageW(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+void CWnd::SetDlgItemText(int nID, LPCWSTR text) {
+    if (CWnd* item = GetDlgItem(nID))
+        item->SetWindowText(text);
+}
+
+UINT CWnd::GetDlgItemText(int nID, std::u16string& text) const {
+    text.clear();
+    if (CWnd* item = GetDlgItem(nID))
+        item->GetWindowText(text);
+    return static_cast<UINT>(text.size());
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr)
+        return FALSE;
+    const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
+    widget->setEnabled(bEnable != FALSE);
+    if (bEnable)
+        m_hWnd->style &= ~WS_DISABLED;
+    else
+        m_hWnd->style |= WS_DISABLED;
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    QWidget* widget = widgetOf(m_hWnd);
+    return widget != nullptr && widget->isEnabled() ? TRUE : FALSE;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow) {
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr)
+        return FALSE;
+    const BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
+    switch (nCmdShow) {
+    case SW_HIDE:
+        widget->hide();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        widget->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        widget->showMaximized();
+        break;
+    case SW_RESTORE:
+        widget->showNormal();
+        break;
+    default:
+        widget->show();
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+    QWidget* widget = widgetOf(m_hWnd);
+    return widget != nullptr && widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsIconic() const {
+    QWidget* widget = widgetOf(m_hWnd);
+    return widget != nullptr && widget->isWindow() && widget->isMinimized() ? TRUE : FALSE;
+}
+
+CWnd* CWnd::SetFocus() {
+    HWND previous = ::GetFocus();
+    if (QWidget* widget = widgetOf(m_hWnd))
+        widget->setFocus(Qt::OtherFocusReason);
+    return previous != nullptr ? wrapperOf(previous) : nullptr;
+}
+
+DWORD CWnd::GetStyle() const {
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr)
+        return 0;
+    DWORD style = m_hWnd->style & ~(WS_VISIBLE | WS_DISABLED);
+    if (widget->isVisible() || (!widget->isWindow() && !widget->isHidden()))
+        style |= WS_VISIBLE;
+    if (!widget->isEnabled())
+        style |= WS_DISABLED;
+    return style;
+}
+
+DWORD CWnd::GetExStyle() const {
+    return isLiveWindow(m_hWnd) ? m_hWnd->exStyle : 0;
+}
+
+void CWnd::GetClientRect(LPRECT rect) const {
+    if (rect == nullptr)
+        return;
+    *rect = RECT{0, 0, 0, 0};
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr)
+        return;
+    QRect client = widget->rect();
+    if (auto* list = dynamic_cast<ListWidget*>(widget)) {
+        // The list's client area lies inside its border and beside a shown scroll bar.
+        client = list->contentsRect();
+        if (list->verticalScrollBar()->isVisible())
+            client.setWidth(client.width() - list->verticalScrollBar()->width());
+    }
+    rect->right = client.width();
+    rect->bottom = client.height();
+}
+
+void CWnd::GetWindowRect(LPRECT rect) const {
+    if (rect == nullptr)
+        return;
+    *rect = RECT{0, 0, 0, 0};
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr)
+        return;
+    const QRect frame = widget->isWindow() ? widget->frameGeometry()
+                                           : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr)
+        return;
+    widget->setGeometry(x, y, width, height);
+    if (bRepaint)
+        repaintNow(m_hWnd);
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr || pFont == nullptr || !isLiveGdiObject(pFont->m_hObject))
+        return;
+    m_hWnd->font = pFont;
+    widget->setFont(static_cast<HFONT>(pFont->m_hObject)->font);
+    if (bRedraw)
+        repaintNow(m_hWnd);
+}
+
+CFont* CWnd::GetFont() const {
+    if (!isLiveWindow(m_hWnd))
+        return nullptr;
+    if (m_hWnd->font != nullptr)
+        return m_hWnd->font;
+    HWND top = topLevelOf(m_hWnd);
+    return top != nullptr ? top->templateFont.get() : nullptr;
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(
+        SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const {
+    if (!isLiveWindow(m_hWnd))
+        return nullptr;
+    return bBigIcon ? m_hWnd->bigIcon : m_hWnd->smallIcon;
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
+    return systemMenuOf(m_hWnd, bRevert != FALSE);
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT flags) {
+    if (!isLiveWindow(m_hWnd))
+        return FALSE;
+    if (flags & RDW_INVALIDATE)
+        invalidate(m_hWnd);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        repaintNow(m_hWnd);
+    return TRUE;
+}
+
+void CWnd::Invalidate(BOOL) {
+    invalidate(m_hWnd);
+}
+
+void CWnd::UpdateWindow() {
+    if (isLiveWindow(m_hWnd) && m_hWnd->invalidated)
+        repaintNow(m_hWnd);
+}
+
+CDC* CWnd::GetDC() {
+    if (!isLiveWindow(m_hWnd))
+        return nullptr;
+    m_hWnd->openDCs.push_back(std::make_unique<CClientDC>(this));
+    return m_hWnd->openDCs.back().get();
+}
+
+int CWnd::ReleaseDC(CDC* pDC) {
+    if (!isLiveWindow(m_hWnd))
+        return 0;
+    auto& dcs = m_hWnd->openDCs;
+    const auto before = dcs.size();
+    std::erase_if(dcs, [pDC](const std::unique_ptr<CDC>& dc) { return dc.get() == pDC; });
+    return dcs.size() != before ? 1 : 0;
+}
+
+BOOL CWnd::CheckDlgButton(int nIDButton, UINT nCheck) {
+    HWND button = childById(m_hWnd, nIDButton);
+    if (button == nullptr)
+        return FALSE;
+    SendMessageW(button, BM_SETCHECK, nCheck, 0);
+    return TRUE;
+}
+
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const {
+    return static_cast<UINT>(SendMessageW(childById(m_hWnd, nIDButton), BM_GETCHECK, 0, 0));
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const CurrentMessage saved = m_current;
+    m_current = {message, wParam, lParam};
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    m_current = saved;
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    *pResult = 0;
+    if (message == WM_COMMAND)
+        return OnCommand(wParam, lParam);
+    if (message == WM_NOTIFY)
+        return OnNotify(wParam, lParam, pResult);
+    // The whole WM_CTLCOLORxxx family shares one map entry.
+    const UINT mapMessage =
+        (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ? WM_CTLCOLOR : message;
+    return DispatchToMap(mapMessage, message, 0, 0, wParam, lParam, pResult);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header == nullptr)
+        return FALSE;
+    return DispatchToMap(WM_NOTIFY, WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom), wParam,
+                         lParam, pResult);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return defaultWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::Default() {
+    return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+}
+
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}
+
+void CWnd::OnPaint() {
+    Default();
+}
+
+HCURSOR CWnd::OnQueryDragIcon() {
+    return reinterpret_cast<HCURSOR>(Default());
+}
+
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
+void CWnd::OnClose() {
+    Default();
+}

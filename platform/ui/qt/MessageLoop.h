@@ -1,0 +1,63 @@
+#pragma once
+// Inside the framework: the thread's message queue and the modal loop. Key input of framework
+// dialogs does not go to the widgets directly: it becomes a key message in the queue, the modal
+// loop offers it to PreTranslateMessage and only then dispatches it back to the widget.
+
+#include "platform/ui/WinUser.h"
+
+#include <QKeyEvent>
+
+#include <functional>
+#include <memory>
+
+namespace platform::ui {
+
+struct QueuedMessage {
+    MSG msg;
+    std::shared_ptr<const QKeyEvent> native; // the key event a key message came from, if any
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// Appends a message to the queue and wakes a waiting loop.
+void postMessage(QueuedMessage message);
+
+// Wakes a modal loop that waits for events, so that it sees a change of its end condition.
+void wakeLoop();
+
+// Drops the queued messages of a window that is being destroyed.
+void dropMessagesFor(HWND hwnd);
+
+// Takes messages and Qt events until ended() holds; false when the test deadline ended the loop.
+bool runModalLoop(HWND window, const std::function<bool()>& ended);
+
+// The application's own loop (CWinApp::Run): until PostQuitMessage; returns its exit code.
+int runApplicationLoop();
+void postQuit(int exitCode);
+
+// The queued message being dispatched now, or null.
+const QueuedMessage* currentDispatch();
+
+// The modifiers held at the message taken last.
+Qt::KeyboardModifiers currentKeyModifiers();
+
+// Delivers a key message to the window's widget as the platform's default handling does.
+void deliverKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sends a Qt event to a widget of a framework dialog without turning it into a message again.
+bool sendDirect(QObject* receiver, QEvent* event);
+
+// Routes the key input of framework dialogs into the queue.
+void installInputFilter();
+
+// Shows a top-level window and waits (bounded) until it is on screen and painted.
+void showAndExpose(QWidget* widget);
+
+// Runs the test hook for a modal window that has just appeared.
+void announceModalWindow(HWND hwnd);
+
+// Test seams.
+void setModalHook(std::function<void(HWND)> hook);
+void setDeadline(int milliseconds);
+int deadlinesExpired();
+
+} // namespace platform::ui

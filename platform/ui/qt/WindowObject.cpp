@@ -1,0 +1,121 @@
+#include "platform/ui/qt/WindowObject.h"
+
+#include "platform/ui/Dc.h"
+#include "platform/ui/GdiObject.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/qt/MessageLoop.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace platform::ui {
+
+namespace {
+
+struct Registry {
+    std::unordered_set<HWND> live;
+    std::unordered_map<const QWidget*, HWND> byWidget;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void forget(HWND hwnd) {
+    for (HWND child : hwnd->children)
+        forget(child);
+    dropMessagesFor(hwnd);
+    if (hwnd->attached != nullptr)
+        hwnd->attached->m_hWnd = nullptr;
+    if (hwnd->generic)
+        hwnd->generic->m_hWnd = nullptr;
+    if (hwnd->widget)
+        registry().byWidget.erase(hwnd->widget.data());
+    registry().live.erase(hwnd);
+}
+
+void release(HWND hwnd) {
+    for (HWND child : hwnd->children)
+        release(child);
+    delete hwnd;
+}
+
+} // namespace
+
+HWND registerWindow(WindowKind kind, QWidget* widget, HWND parent) {
+    auto* hwnd = new HWND__{};
+    hwnd->kind = kind;
+    hwnd->parent = parent;
+    registry().live.insert(hwnd);
+    setWidget(hwnd, widget);
+    if (parent != nullptr && !hwnd->isTopLevel())
+        parent->children.push_back(hwnd);
+    return hwnd;
+}
+
+void setWidget(HWND hwnd, QWidget* widget) {
+    hwnd->widget = widget;
+    if (widget != nullptr)
+        registry().byWidget[widget] = hwnd;
+}
+
+void destroyWindow(HWND hwnd) {
+    if (!isLiveWindow(hwnd))
+        return;
+    QWidget* widget = hwnd->widget.data();
+    if (hwnd->parent != nullptr && !hwnd->isTopLevel())
+        std::erase(hwnd->parent->children, hwnd);
+    forget(hwnd);
+    // The widget goes first: its children are the controls' widgets, and a pending paint must not
+    // find a window object that is gone.
+    delete widget;
+    release(hwnd);
+}
+
+bool isLiveWindow(HWND hwnd) {
+    return hwnd != nullptr && registry().live.count(hwnd) != 0;
+}
+
+HWND windowOfWidget(const QWidget* widget) {
+    const auto& byWidget = registry().byWidget;
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const auto it = byWidget.find(w);
+        if (it != byWidget.end())
+            return it->second;
+    }
+    return nullptr;
+}
+
+CWnd* wrapperOf(HWND hwnd) {
+    if (hwnd->attached != nullptr)
+        return hwnd->attached;
+    if (!hwnd->generic) {
+        hwnd->generic = std::make_unique<CWnd>();
+        hwnd->generic->m_hWnd = hwnd;
+    }
+    return hwnd->generic.get();
+}
+
+HWND topLevelOf(HWND hwnd) {
+    while (hwnd != nullptr && !hwnd->isTopLevel())
+        hwnd = hwnd->parent;
+    return hwnd;
+}
+
+HWND childById(HWND dialog, int nID) {
+    if (!isLiveWindow(dialog))
+        return nullptr;
+    for (HWND child : dialog->children)
+        if (child->id == nID)
+            return child;
+    return nullptr;
+}
+
+RECT mapDialogRect(RECT units, SIZE base) {
+    return RECT{MulDiv(units.left, base.cx, 4), MulDiv(units.top, base.cy, 8),
+                MulDiv(units.right, base.cx, 4), MulDiv(units.bottom, base.cy, 8)};
+}
+
+} // namespace platform::ui

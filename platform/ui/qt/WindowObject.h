@@ -1,0 +1,97 @@
+#pragma once
+// Inside the framework: the object behind a window handle. Each window is one Qt widget plus the
+// platform's facts about it (kind, id, styles, wrapper object, paint statistics). Private to
+// platform/ui; Qt types never leave this folder.
+
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/WinGdi.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CDialog;
+class CFont;
+class CMenu;
+class CDC;
+
+namespace platform::ui {
+
+enum class WindowKind { Dialog, MessageBox, Static, Button, CheckBox, Edit, ListView, Progress, Link };
+
+} // namespace platform::ui
+
+struct HWND__ {
+    platform::ui::WindowKind kind;
+    QPointer<QWidget> widget;
+    HWND parent = nullptr; // the dialog of a control; the owner of a top-level window
+    std::vector<HWND> children;
+    int id = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::u16string windowClass;
+    std::u16string text; // the window text as set (a link keeps its markup)
+
+    CWnd* attached = nullptr;      // the member wrapper that subclassed the window
+    std::unique_ptr<CWnd> generic; // the wrapper for windows nobody subclassed
+
+    CFont* font = nullptr;               // the font given with SetFont
+    std::unique_ptr<CFont> templateFont; // the dialog font of the template (dialogs)
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    std::unique_ptr<CMenu> systemMenu;
+    std::vector<std::unique_ptr<CDC>> openDCs; // GetDC until ReleaseDC
+    SIZE baseUnits{0, 0};
+    UINT defId = 0; // a dialog's default push button
+
+    int paints = 0;
+    bool invalidated = false;
+    platform::testing::PaintedColors lastColors{0, 0, false};
+    COLORREF lastTextBackground = 0; // the background of text cells in the opaque mode
+    QPainter* painter = nullptr;     // while the window's paint runs
+
+    bool isTopLevel() const {
+        return kind == platform::ui::WindowKind::Dialog || kind == platform::ui::WindowKind::MessageBox;
+    }
+};
+
+namespace platform::ui {
+
+// A new window handle for widget (which may follow with setWidget); the framework owns it until
+// destroyWindow.
+HWND registerWindow(WindowKind kind, QWidget* widget, HWND parent);
+void setWidget(HWND hwnd, QWidget* widget);
+
+// Destroys a window, its children and its widget; queued messages for them are dropped and the
+// wrappers detached.
+void destroyWindow(HWND hwnd);
+
+// Whether hwnd names a live window.
+bool isLiveWindow(HWND hwnd);
+
+// The window of a widget or of the nearest ancestor widget that has one.
+HWND windowOfWidget(const QWidget* widget);
+
+// The wrapper that receives the window's messages.
+CWnd* wrapperOf(HWND hwnd);
+
+// The top-level window of hwnd (itself for a dialog).
+HWND topLevelOf(HWND hwnd);
+
+// The child control nID of a dialog, or null.
+HWND childById(HWND dialog, int nID);
+
+// The widget of a live window, or null.
+inline QWidget* widgetOf(HWND hwnd) {
+    return isLiveWindow(hwnd) ? hwnd->widget.data() : nullptr;
+}
+
+// Pixels of a dialog-unit rectangle with the base units, as the platform maps them.
+RECT mapDialogRect(RECT dialogUnits, SIZE baseUnits);
+
+} // namespace platform::ui
