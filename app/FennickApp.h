@@ -13,6 +13,8 @@
 // The platform's task dialog, looked up at start-up; null when the platform has none.
 using PFTASKDIALOG = decltype(&TaskDialog);
 
+class ProxySettings;
+
 using TEXT_TABLE = std::map<std::u16string, std::u16string>;
 
 class CFennickApp : public CWinApp {
@@ -35,6 +37,11 @@ public:
     // or 0 when the task dialog could not be shown.
     int ShowMessage(std::u16string title, std::u16string mainInstruction, std::u16string content,
                     DWORD commonButtons, LPCWSTR icon);
+
+    // Downloads the test file from the three test hosts in turn until one succeeds; tells the user
+    // about a failure always and about a success when bShowSuccess. pSettings null: the stored
+    // settings. *pbProxyRequired: the last attempt met a proxy demand while none was configured.
+    BOOL TestConnection(BOOL bShowSuccess, const ProxySettings* pSettings, BOOL* pbProxyRequired);
 
     int m_nExitCode;
     PFTASKDIALOG m_pfnTaskDialog;

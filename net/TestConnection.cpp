@@ -7,6 +7,7 @@
 #include "net/CTextException.h"
 #include "net/DownloadToFile.h"
 #include "net/ProxySettings.h"
+#include "platform/ui/Exception.h"
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,11 @@ BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expect
     } catch (CTextException* e) {
         *errorText = e->GetMessageText();
         delete e;
+    } catch (CException* e) {
+        WCHAR szMessage[260] = {0};
+        e->GetErrorMessage(szMessage, 260);
+        *errorText = szMessage;
+        e->Delete();
     }
     return result;
 }

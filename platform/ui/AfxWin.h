@@ -8,6 +8,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogEx.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Exception.h"
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/LinkCtrl.h"

@@ -1,0 +1,53 @@
+// Reading the catalogue: the base address and the component list of the main dialog.
+#include "app/FennickApp.h"
+#include "app/WriteLog.h"
+#include "install/MainDlg.h"
+
+#include "platform/base/TextFormat.h"
+#include "platform/xml/Com.h"
+#include "platform/xml/XmlDocument.h"
+
+namespace {
+
+// The text of an attribute, empty when the element lacks it.
+std::u16string AttributeText(const platform::XmlNode& element, std::u16string_view name) {
+    const auto attributes = element.attributes();
+    const auto attribute = attributes ? attributes->getNamedItem(name) : std::nullopt;
+    return attribute ? attribute->text() : std::u16string();
+}
+
+} // namespace
+
+BOOL CMainDlg::ParseConfig() {
+    WriteLog(u"CMainDlg::ParseConfig", u"(Step 1)", u"");
+    const std::u16string strConfig = theApp.m_lpCmdLine;
+
+    // The model stays initialised: the description loader relies on it later.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    auto pDoc = platform::XmlDocument::create();
+    if (!pDoc || (!pDoc->load(strConfig) && !pDoc->load(u"Prerequisites.xml"))) {
+        const std::u16string strMessage =
+            platform::formatWithValue(theApp.GetText(u"E_FILE_NOT_FOUND_TERMINATING"), strConfig);
+        theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_FILE_NOT_FOUND"), strMessage,
+                           TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
+        WriteLog(u"CMainDlg::ParseConfig", u"(Step 1)", strMessage);
+        EndDialog(IDABORT);
+        return FALSE;
+    }
+
+    WriteLog(u"CMainDlg::ParseConfig", u"(Step 2a)", u"");
+    const auto components = pDoc->getElementsByTagName(u"components");
+    if (components.length() > 0)
+        m_strBaseUri = AttributeText(components.item(0), u"baseUri");
+
+    WriteLog(u"CMainDlg::ParseConfig", u"(Step 2b)", u"");
+    const auto elements = pDoc->getElementsByTagName(u"component");
+    for (long i = 0; i < elements.length(); ++i) {
+        const platform::XmlNode element = elements.item(i);
+        m_pComponents->push_back(COMPONENT{AttributeText(element, u"name"), element.text()});
+    }
+    pDoc.reset();
+
+    WriteLog(u"CMainDlg::ParseConfig", u"(End)", u"");
+    return TRUE;
+}

@@ -1,0 +1,102 @@
+// The file download step: address, local path, stored proxy settings, the engine, and the
+// message when it fails.
+#include "app/FennickApp.h"
+#include "app/WriteLog.h"
+#include "install/MainDlg.h"
+#include "install/ProgressDisplay.h"
+#include "net/CProxyExpectedException.h"
+#include "net/CSystemException.h"
+#include "net/CTextException.h"
+#include "net/DownloadToFile.h"
+#include "net/ProxySettings.h"
+
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/Path.h"
+#include "platform/kernel/TempPath.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// A name from a description must stay inside the temporary folder: not absolute, no "..".
+bool IsSafeRelativeName(const std::u16string& name) {
+    if (name.empty() || IsSeparator(name[0]) || (name.size() >= 2 && name[1] == u':'))
+        return false;
+    std::size_t begin = 0;
+    while (begin <= name.size()) {
+        std::size_t end = begin;
+        while (end < name.size() && !IsSeparator(name[end]))
+            ++end;
+        if (name.compare(begin, end - begin, u"..") == 0)
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+void ShowDownloadFailure(const std::u16string& strContent) {
+    theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_DOWNLOAD_FAILED"), strContent,
+                       TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
+}
+
+} // namespace
+
+std::u16string CMainDlg::TemporaryFilePath(const std::u16string& fileName) {
+    WCHAR szPath[MAX_PATH] = {0};
+    const DWORD length = GetTempPathW(MAX_PATH, szPath);
+    if (length == 0 || length >= MAX_PATH || !IsSafeRelativeName(fileName) ||
+        PathCombineW(szPath, szPath, fileName.c_str()) == nullptr)
+        return u"";
+    return szPath;
+}
+
+std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
+    std::replace(base.begin(), base.end(), u'\\', u'/');
+    std::replace(file.begin(), file.end(), u'\\', u'/');
+    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
+    const bool needsSeparator = !baseEndsInSlash && (file.empty() || file.front() != u'/');
+    if (needsSeparator)
+        base += u'/';
+    WriteLog(u"CMainDlg::CombineUri", base + u", " + file, base + file);
+    return base + file;
+}
+
+std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress) {
+    WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName, u"");
+    BOOL bOk = FALSE;
+    std::u16string strLocalPath;
+    try {
+        const std::u16string strAddress = CombineUri(baseAddress, fileName);
+        strLocalPath = TemporaryFilePath(fileName);
+        // A name that would leave the temporary folder is refused as the platform refuses an
+        // invalid file name, before anything is written or fetched.
+        if (strLocalPath.empty()) {
+            SetLastError(ERROR_INVALID_NAME);
+            throw new CSystemException(u"CreateFile");
+        }
+        ProxySettings settings;
+        settings.Load();
+        m_bFirstProgress = TRUE;
+        bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0, bShowProgress ? DownloadProgressCallback : nullptr,
+                             this);
+    } catch (CSystemException* e) {
+        ShowDownloadFailure(e->GetMessageText());
+        throw;
+    } catch (CTextException* e) {
+        ShowDownloadFailure(e->GetMessageText());
+        throw;
+    } catch (CException* e) {
+        WCHAR szMessage[1024] = {0};
+        e->GetErrorMessage(szMessage, 1024);
+        ShowDownloadFailure(szMessage);
+        throw;
+    }
+    // CProxyExpectedException passes on unchanged.
+    if (!bOk) {
+        ShowDownloadFailure(theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
+        throw new CTextException(u"", theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
+    }
+    return strLocalPath;
+}

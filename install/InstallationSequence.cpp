@@ -1,0 +1,202 @@
+// The installation sequence: every component in turn, each through description, decision,
+// files, installer and clean-up.
+#include "app/FennickApp.h"
+#include "app/WriteLog.h"
+#include "catalogue/CPrerequisite.h"
+#include "catalogue/LoadPrerequisite.h"
+#include "install/DownloadFailure.h"
+#include "install/MainDlg.h"
+
+#include "platform/base/TextFormat.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/FormatMessage.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/Path.h"
+#include "platform/kernel/SearchPath.h"
+#include "platform/kernel/TempPath.h"
+#include "platform/shell/Process.h"
+#include "platform/shell/ShellApi.h"
+#include "platform/trust/WinTrust.h"
+
+#include <memory>
+
+namespace {
+
+constexpr DWORD ERROR_SUCCESS_REBOOT_INITIATED = 1641;
+constexpr DWORD ERROR_SUCCESS_REBOOT_REQUIRED = 3010;
+
+void Trace(const char16_t* step) { WriteLog(u"CMainDlg::ProcessComponent", step, u""); }
+
+// The file the shell will start for the run entry: in the temporary folder first, else where
+// the shell's own search finds it.
+std::u16string ResolveRunEntry(const std::u16string& strRun, const WCHAR* szTempPath) {
+    WCHAR szPath[MAX_PATH] = {0};
+    if (!strRun.empty() && PathCombineW(szPath, szTempPath, strRun.c_str()) != nullptr &&
+        GetFileAttributesW(szPath) != INVALID_FILE_ATTRIBUTES)
+        return szPath;
+    if (!strRun.empty() && SearchPathW(nullptr, strRun.c_str(), nullptr, MAX_PATH, szPath, nullptr) != 0)
+        return szPath;
+    return strRun;
+}
+
+// 0 when the file carries a valid signature of a trusted publisher, else the trust check's code.
+LONG VerifySignature(const std::u16string& strFile) {
+    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+    WINTRUST_FILE_INFO fileInfo{};
+    fileInfo.cbStruct = sizeof fileInfo;
+    fileInfo.pcwszFilePath = strFile.c_str();
+    WINTRUST_DATA data{};
+    data.cbStruct = sizeof data;
+    data.dwUIChoice = WTD_UI_NONE;
+    data.fdwRevocationChecks = WTD_REVOKE_NONE;
+    data.dwUnionChoice = WTD_CHOICE_FILE;
+    data.pFile = &fileInfo;
+    data.dwStateAction = WTD_STATEACTION_VERIFY;
+    const LONG status = WinVerifyTrust(nullptr, &action, &data);
+    data.dwStateAction = WTD_STATEACTION_CLOSE;
+    WinVerifyTrust(nullptr, &action, &data);
+    return status;
+}
+
+void ShowInstallationError(const std::u16string& strContent) {
+    theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_INSTALLATION_ERROR"), strContent,
+                       TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
+}
+
+// The installation-error message with the system's text for the code.
+void ShowInstallationError(DWORD dwError) {
+    WCHAR szSystemText[1024] = {0};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, szSystemText,
+                   1024, nullptr);
+    const std::u16string strError = theApp.GetText(u"E_INSTALL_COMPONENT_ERROR");
+    ShowInstallationError(szSystemText[0] == 0 ? strError
+                                               : platform::formatString(u"%s\n\n%s", strError, szSystemText));
+}
+
+} // namespace
+
+void CMainDlg::Begin() {
+    BOOL bFailed = FALSE;
+    int nIndex = 0;
+    for (const COMPONENT& component : *m_pComponents) {
+        if (!ProcessComponent(component, nIndex++)) {
+            bFailed = TRUE;
+            break;
+        }
+    }
+    WriteLog(u"CMainDlg::Begin", u"", u"");
+    if (!bFailed)
+        EndDialog(IDOK);
+}
+
+void CMainDlg::SetStatusImage(int nIndex, int nImage) {
+    m_listComponents.SetItem(nIndex, 0, LVIF_IMAGE, nullptr, nImage, 0, 0, 0);
+    m_listComponents.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress,
+                                    std::list<std::u16string>& removal) {
+    BOOL bOk = CatchDownloadFailure([&] { removal.push_back(DownloadFile(m_strBaseUri, strFile, bShowProgress)); });
+    // A failed download may have left part of its file behind; it goes with the others.
+    const std::u16string strPartial = TemporaryFilePath(strFile);
+    if (!bOk && !strPartial.empty())
+        removal.push_back(strPartial);
+    return bOk;
+}
+
+BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
+    WCHAR szTempPath[MAX_PATH] = {0};
+    GetTempPathW(MAX_PATH, szTempPath);
+
+    const LONG trust = VerifySignature(ResolveRunEntry(prerequisite.m_strRun, szTempPath));
+    if (trust != 0) {
+        ShowInstallationError(static_cast<DWORD>(trust));
+        return FALSE;
+    }
+
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOZONECHECKS;
+    info.hwnd = nullptr;
+    info.lpVerb = u"open";
+    info.lpFile = prerequisite.m_strRun.c_str();
+    info.lpParameters = prerequisite.m_strCmdLine.c_str();
+    info.lpDirectory = szTempPath;
+    info.nShow = SW_SHOW;
+    ShellExecuteExW(&info);
+
+    platform::UniqueHandle process(info.hProcess);
+    if (info.hProcess == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    } else if (WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0) {
+        DWORD dwExitCode = 0;
+        if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
+            return TRUE;
+        if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
+            ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
+        return FALSE;
+    }
+    ShowInstallationError(GetLastError());
+    return FALSE;
+}
+
+BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
+    Trace(u"(Start)");
+    SetStatusImage(nIndex, 0);
+    m_strCurrentPrereq = platform::formatWithValue(theApp.GetText(u"L_INITIALISING_COMPONENT_0"), component.strName);
+    UpdateTexts();
+    BOOL bResult = TRUE;
+    std::list<std::u16string> removal;
+
+    // Step 1: the description.
+    Trace(u"(Step 1)");
+    if (!DownloadForComponent(component.strFile, FALSE, removal)) {
+        bResult = FALSE;
+    } else {
+        // Step 2: present already?
+        Trace(u"(Step 2)");
+        std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(removal.back());
+        if (!pPrerequisite->CheckConditions()) {
+            // Step 3: the files. A file that cannot be fetched fails the component, so no
+            // installer ever runs without the files it needs.
+            Trace(u"(Step 3)");
+            m_strCurrentPrereq = platform::formatWithValue(theApp.GetText(u"L_DOWNLOADING_0"), component.strName);
+            UpdateTexts();
+            for (const auto& pFile : *pPrerequisite->m_pFiles) {
+                if (!DownloadForComponent(pFile->m_strFile, TRUE, removal)) {
+                    bResult = FALSE;
+                    break;
+                }
+            }
+
+            // Step 4: the installer.
+            Trace(u"(Step 4)");
+            m_progressDownload.SetPos(0);
+            m_strDownloadSpeed.clear();
+            m_strTimeEstimate.clear();
+            UpdateTexts();
+            if (bResult) {
+                m_strCurrentPrereq = platform::formatWithValue(theApp.GetText(u"L_INSTALLING_0"), component.strName);
+                UpdateTexts();
+                bResult = RunInstaller(*pPrerequisite);
+            }
+        }
+    }
+
+    // Step 5: clean-up, in every case.
+    Trace(u"(Step 5)");
+    m_strCurrentPrereq = theApp.GetText(u"L_REMOVING_TEMP_FILES");
+    UpdateTexts();
+    while (!removal.empty()) {
+        DeleteFileW(removal.front().c_str());
+        removal.pop_front();
+    }
+
+    // Step 6: the end.
+    Trace(u"(Step 6)");
+    SetStatusImage(nIndex, 1);
+    Trace(u"(End)");
+    if (!bResult)
+        EndDialog(IDABORT);
+    return bResult;
+}

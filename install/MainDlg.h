@@ -1,0 +1,97 @@
+#pragma once
+// The main window: the component list with a status image each, the current step, a progress bar,
+// the download rate and the time left. The installation sequence runs inside it and ends it.
+
+#include "catalogue/COMPONENT.h"
+#include "platform/kernel/Time.h"
+#include "platform/ui/AfxWin.h"
+#include "res/Resource.h"
+
+#include <list>
+#include <memory>
+#include <string>
+
+class CPrerequisite;
+
+class CMainDlg : public CDialog {
+public:
+    CMainDlg();
+    ~CMainDlg() override;
+
+    enum { IDD = IDD_FENNICK_DIALOG };
+
+    // The start message the dialog posts to itself once it is initialised.
+    static constexpr UINT WM_START_INSTALLATION = WM_USER + 1;
+
+    // The download address: base and file with backslashes turned into "/", one "/" between them.
+    static std::u16string CombineUri(std::u16string base, std::u16string file);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnInitDialog() override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+
+    DECLARE_MESSAGE_MAP()
+
+    // Reads the catalogue named by the command line (or "Prerequisites.xml") into the component
+    // list and the base address; FALSE after telling the user and ending the dialog with IDABORT.
+    BOOL ParseConfig();
+
+    // The status images and one item per component.
+    void InitListView();
+
+    // Runs every component in turn; ends the dialog with IDOK when all went through.
+    void Begin();
+
+    // Description, conditions, files, installer, clean-up for one component; FALSE when it failed
+    // (the dialog has then been ended with IDABORT).
+    BOOL ProcessComponent(COMPONENT component, int nIndex);
+
+    // Downloads fileName from the base address into the temporary folder and returns the local
+    // path. A failure has been shown to the user and leaves as the engine's exception pointer.
+    std::u16string DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress);
+
+    // Pushes the member texts into their labels.
+    void UpdateTexts() { UpdateData(FALSE); }
+
+    // The local path of a downloaded file: the temporary folder joined with fileName; empty when
+    // the name is absolute, has a ".." part or does not fit the platform's path buffer.
+    static std::u16string TemporaryFilePath(const std::u16string& fileName);
+
+private:
+    void SetStatusImage(int nIndex, int nImage);
+    // Downloads one file of a component onto the removal list; FALSE (the failure released) when
+    // it failed, with whatever it left behind on the list as well.
+    BOOL DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress, std::list<std::u16string>& removal);
+    // Verifies, starts and waits for the installer and judges its exit code.
+    BOOL RunInstaller(const CPrerequisite& prerequisite);
+
+protected:
+
+    friend void DownloadProgressCallback(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* context);
+
+public:
+    HICON m_hIcon;
+    CFont m_fontMainInstruction;
+    CListCtrl m_listComponents;
+    std::u16string m_strCurrentPrereq;
+    CProgressCtrl m_progressDownload;
+    std::u16string m_strDownloadSpeed;
+    std::u16string m_strTimeEstimate;
+    std::unique_ptr<std::list<COMPONENT>> m_pComponents;
+    std::u16string m_strBaseUri;
+    CImageList m_imageList;
+    CBitmap m_bmpInProgress;
+    CBitmap m_bmpDone;
+    BOOL m_bFirstProgress;
+    __time64_t m_timeDownloadStart;
+    __time64_t m_timeLastUpdate;
+
+private:
+    CBrush m_brushWhite;
+};
