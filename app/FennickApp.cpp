@@ -9,6 +9,10 @@ CFennickApp::CFennickApp() : m_nExitCode(0), m_pfnTaskDialog(nullptr) {}
 
 CFennickApp::~CFennickApp() = default;
 
+BEGIN_MESSAGE_MAP(CFennickApp, CWinApp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
 int CFennickApp::ExitInstance() {
     m_pTexts.reset();
     WriteLog(u"ExitInstance", u"", platform::formatString(u"%d", m_nExitCode));

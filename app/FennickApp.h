@@ -22,6 +22,10 @@ public:
     CFennickApp();
     ~CFennickApp() override;
 
+    // Loads the texts, then runs the proxy dialog ("/proxy" on the command line) or the connection
+    // test and the main dialog; always FALSE, as every dialog has run by then.
+    BOOL InitInstance() override;
+
     // Destroys the text table, traces the exit code and returns it.
     int ExitInstance() override;
 
@@ -46,6 +50,8 @@ public:
     int m_nExitCode;
     PFTASKDIALOG m_pfnTaskDialog;
     std::unique_ptr<TEXT_TABLE> m_pTexts;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 extern CFennickApp theApp;

@@ -189,3 +189,20 @@ TEST(FennickAppTest, ExitInstanceDestroysTheTableAndTracesTheExitCode) {
 }
 
 } // namespace
+
+namespace {
+
+// The demo catalogue is the example authors copy: each of its sections must give every key.
+TEST(DemoCatalogue, EachLanguageSectionGivesEveryKey) {
+    for (const char* locale : {"de_DE.UTF-8", "en_US.UTF-8"}) {
+        ScopedEnv lang("LC_ALL", locale);
+        CFennickApp app;
+        app.LoadTexts(platform::toWide(std::string(FENNICK_SOURCE_DIR) + "/scripts/demo-site/Prerequisites.xml.in"));
+        for (const auto& text : BuiltInTexts())
+            EXPECT_NE(app.GetText(std::u16string(text.key)), text.key) << locale << " " << platform::toUtf8(text.key);
+        EXPECT_NE(app.GetText(u"TITLE"), u"TITLE");
+        EXPECT_EQ(app.m_pTexts->size(), BuiltInTexts().size() + 1) << locale;
+    }
+}
+
+} // namespace

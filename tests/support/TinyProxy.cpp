@@ -26,8 +26,8 @@ bool accepts(int port) {
     return connected;
 }
 
-void writeConfig(const std::filesystem::path& file, int port, const std::string& user,
-                 const std::string& password) {
+void writeConfig(const std::filesystem::path& file, int port, const std::string& user, const std::string& password,
+                 const std::string& upstream) {
     std::ofstream out(file);
     out << "Port " << port << "\n"
         << "Listen 127.0.0.1\n"
@@ -37,16 +37,18 @@ void writeConfig(const std::filesystem::path& file, int port, const std::string&
         << "DisableViaHeader Yes\n"
         << "LogLevel Warning\n"
         << "BasicAuth " << user << " " << password << "\n";
+    if (!upstream.empty())
+        out << "Upstream http " << upstream << "\n";
 }
 
 } // namespace
 
-TinyProxy::TinyProxy(const std::string& user, const std::string& password) {
+TinyProxy::TinyProxy(const std::string& user, const std::string& password, const std::string& upstream) {
     const auto config = m_folder.path() / "tinyproxy.conf";
     // The free port may be taken between the look and the start: then try another.
     for (int attempt = 0; attempt < 5 && !m_process; ++attempt) {
         m_port = unusedLoopbackPort();
-        writeConfig(config, m_port, user, password);
+        writeConfig(config, m_port, user, password, upstream);
         auto process = std::make_unique<ChildProcess>(
             std::vector<std::string>{"tinyproxy", "-d", "-c", config.string()});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

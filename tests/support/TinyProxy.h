@@ -12,7 +12,8 @@ namespace testsupport {
 
 class TinyProxy {
 public:
-    TinyProxy(const std::string& user, const std::string& password);
+    // upstream "host:port": every request goes on through that proxy (for hosts only it can reach).
+    TinyProxy(const std::string& user, const std::string& password, const std::string& upstream = "");
 
     int port() const { return m_port; }
     // "127.0.0.1:<port>", for a proxy list.

@@ -1,0 +1,57 @@
+// Start-up of Fennick: controls, texts, the task dialog, then proxy mode or the connection test
+// and the main dialog. Every dialog runs modally here.
+#include "app/FennickApp.h"
+
+#include "install/MainDlg.h"
+#include "proxydlg/ProxyDlg.h"
+
+#include "platform/kernel/SystemInfo.h"
+#include "platform/ui/AfxWin.h"
+
+namespace {
+
+// Runs a dialog modally as the application's main window.
+INT_PTR RunAsMainWindow(CWinApp& app, CDialog& dlg) {
+    app.m_pMainWnd = &dlg;
+    const INT_PTR nResult = dlg.DoModal();
+    app.m_pMainWnd = nullptr;
+    return nResult;
+}
+
+} // namespace
+
+BOOL CFennickApp::InitInstance() {
+    INITCOMMONCONTROLSEX InitCtrls;
+    InitCtrls.dwSize = sizeof(InitCtrls);
+    InitCtrls.dwICC = 0xFF;
+    InitCommonControlsEx(&InitCtrls);
+
+    CWinApp::InitInstance();
+
+    LoadTexts(m_lpCmdLine);
+
+    if (HMODULE hComCtl = LoadLibraryW(u"Comctl32.dll")) {
+        m_pfnTaskDialog = reinterpret_cast<PFTASKDIALOG>(GetProcAddress(hComCtl, "TaskDialog"));
+        FreeLibrary(hComCtl);
+    }
+
+    if (m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
+        CProxyDlg dlg(nullptr);
+        RunAsMainWindow(*this, dlg);
+        return FALSE;
+    }
+
+    BOOL bProxyRequired = FALSE;
+    while (!TestConnection(FALSE, nullptr, &bProxyRequired)) {
+        if (!bProxyRequired)
+            return FALSE;
+        CProxyDlg dlg(nullptr);
+        if (RunAsMainWindow(*this, dlg) != IDOK)
+            return FALSE;
+    }
+
+    CMainDlg dlg;
+    if (RunAsMainWindow(*this, dlg) == IDABORT)
+        m_nExitCode = 1;
+    return FALSE;
+}

@@ -1,0 +1,193 @@
+// The real Fennick program in real windows on a virtual display, answered with keystrokes the way
+// a person answers them.
+#include "ChildProcess.h"
+#include "FennickSite.h"
+#include "TinyProxy.h"
+
+#include "net/ProxySettings.h"
+#include "platform/base/WideString.h"
+
+#include <cstdio>
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+using e2e::FennickSite;
+using testsupport::ChildProcess;
+using testsupport::ScopedEnv;
+using testsupport::VirtualDisplay;
+
+namespace {
+
+// Runs Fennick on the display in the site's environment until the test has answered it.
+class RunningFennick {
+public:
+    RunningFennick(const FennickSite& site, const VirtualDisplay& display, std::vector<std::string> arguments,
+                   const std::vector<std::string>& extraEnvironment = {}) {
+        auto environment = site.environment();
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        for (const auto& entry : environment) {
+            const auto eq = entry.find('=');
+            m_env.push_back(std::make_unique<ScopedEnv>(entry.substr(0, eq), entry.substr(eq + 1)));
+        }
+        m_env.push_back(std::make_unique<ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
+        m_env.push_back(std::make_unique<ScopedEnv>("DISPLAY", display.name()));
+        arguments.insert(arguments.begin(), FENNICK_BIN);
+        m_process = std::make_unique<ChildProcess>(arguments);
+    }
+
+    int exitCode() { return m_process->wait(std::chrono::seconds(30)); }
+
+private:
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
+    std::unique_ptr<ChildProcess> m_process;
+};
+
+testsupport::FixtureOptions testHostsAnswer(const std::string& path) {
+    testsupport::FixtureOptions options;
+    options.aliases = {{"http://localhost/Ping.txt", path},
+                       {"http://127.0.0.1/data/download/Ping.txt", path},
+                       {"http://127.0.0.2/data/download/Ping.txt", path}};
+    return options;
+}
+
+} // namespace
+
+TEST(FennickDialogs, FailedConnectionTestWithoutProxyDemandEndsWithZeroAfterItsMessage) {
+    VirtualDisplay display;
+    FennickSite site({{"Runtime", "runtime", 0}}, testHostsAnswer("/status/404"));
+    RunningFennick fennick(site, display, {site.catalogue().string()});
+
+    const std::string message = display.waitForWindow("Tarvena Fennick");
+    ASSERT_FALSE(message.empty()) << "the failure message appears";
+    display.pressKeys(message, {"Return"});
+    EXPECT_EQ(fennick.exitCode(), 0);
+
+    const auto trace = site.traceLines();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "ExitInstance\t\t0");
+    for (const auto& line : trace)
+        EXPECT_EQ(line.find("CMainDlg"), std::string::npos) << "no main dialog: " << line;
+    EXPECT_TRUE(site.installerRuns().empty());
+}
+
+TEST(FennickDialogs, ProxySwitchAnywhereRunsOnlyTheProxyDialog) {
+    VirtualDisplay display;
+    FennickSite site({{"Runtime", "runtime", 0}});
+    // "/proxy" inside a longer argument still selects proxy mode; the rest is ignored.
+    RunningFennick fennick(site, display, {"--setup", "/tmp/x/proxyfoo"});
+
+    const std::string dialog = display.waitForWindow("Proxy Configuration");
+    ASSERT_FALSE(dialog.empty()) << "the proxy dialog appears";
+    display.pressKeys(dialog, {"Escape"});
+    EXPECT_EQ(fennick.exitCode(), 0);
+    EXPECT_TRUE(site.server().requests().empty()) << "no connection test, no main dialog";
+    EXPECT_EQ(site.traceLines(), std::vector<std::string>{"ExitInstance\t\t0"});
+}
+
+namespace {
+
+// Fills in the proxy dialog from its first control (the "use proxy" box) and presses OK.
+void enterProxySettings(const VirtualDisplay& display, const std::string& dialog, const std::string& address,
+                        const std::string& user, const std::string& password) {
+    display.pressKeys(dialog, {"space", "Tab"});
+    display.typeText(dialog, address);
+    display.pressKeys(dialog, {"Tab", "space", "Tab"});
+    display.typeText(dialog, user);
+    display.pressKeys(dialog, {"Tab"});
+    display.typeText(dialog, password);
+    display.pressKeys(dialog, {"Return"});
+}
+
+std::string machineHive(const FennickSite& site) {
+    return testsupport::readFileBytes(site.machineFolder() / "machine.reg");
+}
+
+// The proxy settings the program stored, read back the way the program reads them.
+ProxySettings storedSettings(const FennickSite& site) {
+    ScopedEnv machine("FENNICK_MACHINE_DIR", site.machineFolder().string());
+    ProxySettings settings;
+    settings.Load();
+    return settings;
+}
+
+// The password in the clear, as the hive file would show its characters.
+bool hiveShowsInTheClear(const std::string& hive, const std::string& password) {
+    std::string utf16Hex;
+    char byte[8];
+    for (unsigned char c : password) {
+        std::snprintf(byte, sizeof byte, "%02x,00,", c);
+        utf16Hex += byte;
+    }
+    utf16Hex.pop_back();
+    return hive.find(password) != std::string::npos || hive.find(utf16Hex) != std::string::npos;
+}
+
+} // namespace
+
+TEST(FennickDialogs, ProxyDemandAtStartLeadsThroughTheProxyDialogToTheInstallation) {
+    VirtualDisplay display;
+    FennickSite site({{"Runtime", "runtime", 0}});
+    // The way out of this machine demands credentials that nobody has configured; the proxy the user
+    // names reaches the site and the test hosts.
+    testsupport::FixtureServer gate({.proxyAuth = "nobody:knows"});
+    testsupport::TinyProxy proxy("corp", "s3cret", site.server().address());
+    RunningFennick fennick(site, display, {site.catalogue().string()}, {"http_proxy=http://" + gate.address()});
+
+    // The failed test has its message first, then the dialog asks for the proxy.
+    const std::string message = display.waitForWindow("Tarvena Fennick");
+    ASSERT_FALSE(message.empty());
+    display.pressKeys(message, {"Return"});
+    const std::string dialog = display.waitForWindow("Proxy Configuration");
+    ASSERT_FALSE(dialog.empty()) << "the proxy dialog appears after the proxy demand";
+    enterProxySettings(display, dialog, proxy.address(), "corp", "s3cret");
+
+    EXPECT_EQ(fennick.exitCode(), 0);
+    EXPECT_EQ(site.installerRuns().size(), 1u) << "the main dialog ran through the proxy";
+    const ProxySettings stored = storedSettings(site);
+    EXPECT_TRUE(stored.m_bUseProxy);
+    EXPECT_EQ(stored.m_strAddress, platform::toWide(proxy.address()));
+    EXPECT_EQ(stored.m_strPassword, u"s3cret");
+    EXPECT_FALSE(hiveShowsInTheClear(machineHive(site), "s3cret")) << "the password is never stored in the clear";
+}
+
+TEST(FennickDialogs, ProxyModeStoresWhatTheUserEnters) {
+    VirtualDisplay display;
+    FennickSite site({{"Runtime", "runtime", 0}});
+    testsupport::TinyProxy proxy("corp", "s3cret", site.server().address());
+    RunningFennick fennick(site, display, {"/proxy"});
+
+    const std::string dialog = display.waitForWindow("Proxy Configuration");
+    ASSERT_FALSE(dialog.empty());
+    enterProxySettings(display, dialog, proxy.address(), "corp", "s3cret");
+    EXPECT_EQ(fennick.exitCode(), 0);
+
+    const ProxySettings stored = storedSettings(site);
+    EXPECT_TRUE(stored.m_bUseProxy);
+    EXPECT_EQ(stored.m_strAddress, platform::toWide(proxy.address()));
+    EXPECT_TRUE(stored.m_bUseCredentials);
+    EXPECT_EQ(stored.m_strUserName, u"corp");
+    EXPECT_EQ(stored.m_strPassword, u"s3cret");
+    const std::string hive = machineHive(site);
+    EXPECT_NE(hive.find("\"Password\"=hex:"), std::string::npos) << "stored in its protected form";
+    EXPECT_FALSE(hiveShowsInTheClear(hive, "s3cret"));
+    EXPECT_TRUE(site.installerRuns().empty()) << "proxy mode installs nothing";
+}
+
+TEST(FennickDialogs, ProxyDialogLeftWithoutOkEndsWithZero) {
+    VirtualDisplay display;
+    FennickSite site({{"Runtime", "runtime", 0}});
+    testsupport::FixtureServer gate({.proxyAuth = "nobody:knows"});
+    RunningFennick fennick(site, display, {site.catalogue().string()}, {"http_proxy=http://" + gate.address()});
+
+    const std::string message = display.waitForWindow("Tarvena Fennick");
+    ASSERT_FALSE(message.empty());
+    display.pressKeys(message, {"Return"});
+    const std::string dialog = display.waitForWindow("Proxy Configuration");
+    ASSERT_FALSE(dialog.empty());
+    display.pressKeys(dialog, {"Escape"});
+    EXPECT_EQ(fennick.exitCode(), 0);
+    EXPECT_TRUE(site.installerRuns().empty());
+    EXPECT_EQ(machineHive(site).find("UseProxy"), std::string::npos) << "nothing stored";
+    EXPECT_FALSE(storedSettings(site).m_bUseProxy);
+}

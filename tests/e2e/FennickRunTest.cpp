@@ -1,0 +1,115 @@
+// The real Fennick program against a site on loopback: exit codes, the trace file, what the
+// installers received, the files left behind and the requests the server saw.
+#include "FennickSite.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using e2e::Component;
+using e2e::FennickSite;
+
+namespace {
+
+// The targets the server was asked for, in order.
+std::vector<std::string> targets(const FennickSite& site) {
+    std::vector<std::string> out;
+    for (const auto& r : site.server().requests())
+        out.push_back(r.target);
+    return out;
+}
+
+std::size_t count(const std::vector<std::string>& list, const std::string& needle) {
+    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(),
+                                                  [&](const std::string& s) { return s.find(needle) != s.npos; }));
+}
+
+std::vector<std::string> processLines(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    for (const auto& line : trace)
+        if (line.rfind("CMainDlg::ProcessComponent", 0) == 0 || line.rfind("CMainDlg::Begin", 0) == 0 ||
+            line.rfind("ExitInstance", 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
+} // namespace
+
+TEST(FennickRun, PresentInstalledAndFailingComponents) {
+    FennickSite site({{"Runtime", "runtime", 0, true}, {"Fonts", "fonts", 0}, {"Tools", "tools", 1603},
+                      {"Never", "never", 0}});
+    EXPECT_EQ(site.run({site.catalogue().string()}), 1) << "the failed component ends the run with 1";
+
+    const std::string p = "CMainDlg::ProcessComponent\t";
+    std::vector<std::string> expected;
+    for (const char* step : {"(Start)", "(Step 1)", "(Step 2)", "(Step 5)", "(Step 6)", "(End)"})
+        expected.push_back(p + step + "\t");
+    for (int component = 0; component < 2; ++component)
+        for (const char* step : {"(Start)", "(Step 1)", "(Step 2)", "(Step 3)", "(Step 4)", "(Step 5)", "(Step 6)",
+                                 "(End)"})
+            expected.push_back(p + step + "\t");
+    expected.push_back("CMainDlg::Begin\t\t");
+    expected.push_back("ExitInstance\t\t1");
+    EXPECT_EQ(processLines(site.traceLines()), expected);
+
+    // Only the two needed installers ran, in the temporary folder, with their parameters.
+    const auto runs = site.installerRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], "fonts /quiet /name:Fonts " + site.tempFolder().string());
+    EXPECT_EQ(runs[1], "tools /quiet /name:Tools " + site.tempFolder().string());
+    EXPECT_TRUE(site.leftoverFiles().empty());
+
+    const auto asked = targets(site);
+    EXPECT_EQ(count(asked, "/files/runtime.xml"), 2u) << "each download sends its request twice";
+    EXPECT_EQ(count(asked, "runtime-setup.sh"), 0u) << "a present component's files are not fetched";
+    EXPECT_EQ(count(asked, "fonts-setup.sh.p7s"), 2u);
+    EXPECT_EQ(count(asked, "never"), 0u) << "nothing after the failed component";
+    EXPECT_EQ(count(asked, "Ping.txt"), 2u) << "the first test host answered";
+    for (const auto& r : site.server().requests())
+        EXPECT_EQ(r.header("User-Agent"), "Tarvena Fennick");
+}
+
+struct LanguageCase {
+    const char* locale;
+    const char* fileWanted;
+    const char* fileNotWanted;
+};
+
+class FennickLanguageRun : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(FennickLanguageRun, InstallsTheFilesOfTheUsersLanguage) {
+    testsupport::ScopedEnv lang("LC_ALL", GetParam().locale);
+    FennickSite site({{"Runtime", "runtime", 0, false, {{"deutsch.txt", "winLanguage=\"7\""},
+                                                         {"english.txt", "winLanguage=\"9\""}}}});
+    EXPECT_EQ(site.run({site.catalogue().string()}), 0);
+    EXPECT_EQ(site.installerRuns().size(), 1u);
+    const auto asked = targets(site);
+    EXPECT_EQ(count(asked, GetParam().fileWanted), 2u);
+    EXPECT_EQ(count(asked, GetParam().fileNotWanted), 0u);
+    EXPECT_EQ(site.traceLines().back(), "ExitInstance\t\t0");
+    EXPECT_TRUE(site.leftoverFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FennickLanguageRun,
+                         testing::Values(LanguageCase{"de_DE.UTF-8", "deutsch.txt", "english.txt"},
+                                         LanguageCase{"en_GB.UTF-8", "english.txt", "deutsch.txt"}),
+                         [](const auto& info) { return std::string(info.param.locale).substr(0, 2); });
+
+TEST(FennickRun, EmptyCatalogueEndsAtOnceWithZero) {
+    FennickSite site({});
+    EXPECT_EQ(site.run({site.catalogue().string()}), 0);
+    const auto trace = site.traceLines();
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[trace.size() - 2], "CMainDlg::Begin\t\t");
+    EXPECT_EQ(trace.back(), "ExitInstance\t\t0");
+}
+
+TEST(FennickRun, CommandLineWithoutTheProxySwitchRunsTheDefaultCatalogue) {
+    // "/PROXY" is not the switch, and an empty command line names no catalogue: both fall back to
+    // "Prerequisites.xml" in the working folder, which is the site's catalogue here.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/PROXY"}, std::vector<std::string>{}}) {
+        FennickSite site({{"Runtime", "runtime", 0}});
+        EXPECT_EQ(site.run(arguments), 0);
+        EXPECT_EQ(site.installerRuns().size(), 1u);
+        EXPECT_EQ(count(targets(site), "Ping.txt"), 2u) << "the connection test ran";
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A machine and a site for runs of the real Fennick: its own machine folder (with a trusted test
+// CA), user hive, temporary folder and language; a site folder served by the fixture server,
+// which also answers for the three connection-test hosts as a proxy.
+
+#include "FixtureServer.h"
+#include "ScopedEnv.h"
+#include "TestAuthority.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Component {
+    std::string name;      // as the list shows it
+    std::string key;       // the registry key under HKLM\SOFTWARE\Fennick E2E that marks it present
+    int exitCode = 0;      // what its installer exits with
+    bool present = false;  // recorded beforehand, so it is skipped
+    std::vector<std::pair<std::string, std::string>> extraFiles = {}; // name and file-element attributes
+};
+
+class FennickSite {
+public:
+    explicit FennickSite(std::vector<Component> components, testsupport::FixtureOptions options = {});
+
+    // Runs build/bin/Fennick with the command line in the site's environment; its exit code.
+    int run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {});
+
+    std::filesystem::path catalogue() const { return m_root.path() / "Prerequisites.xml"; }
+    std::filesystem::path tempFolder() const;
+    std::filesystem::path machineFolder() const { return m_root.path() / "machine"; }
+    // The trace file's lines without their time stamps.
+    std::vector<std::string> traceLines() const;
+    // What the installers recorded, one line per run: "<name> <arguments> <working folder>".
+    std::vector<std::string> installerRuns() const;
+    // The files left in the temporary folder besides the trace file.
+    std::vector<std::string> leftoverFiles() const;
+    const testsupport::FixtureServer& server() const { return *m_server; }
+    std::vector<std::string> environment() const;
+
+private:
+    void writeComponent(const Component& component);
+
+    testsupport::TempFolder m_root;
+    testsupport::TestAuthority m_authority;
+    std::unique_ptr<testsupport::FixtureServer> m_server;
+};
+
+} // namespace e2e
