@@ -23,15 +23,6 @@ std::size_t count(const std::vector<std::string>& list, const std::string& needl
                                                   [&](const std::string& s) { return s.find(needle) != s.npos; }));
 }
 
-std::vector<std::string> processLines(const std::vector<std::string>& trace) {
-    std::vector<std::string> out;
-    for (const auto& line : trace)
-        if (line.rfind("CMainDlg::ProcessComponent", 0) == 0 || line.rfind("CMainDlg::Begin", 0) == 0 ||
-            line.rfind("ExitInstance", 0) == 0)
-            out.push_back(line);
-    return out;
-}
-
 } // namespace
 
 TEST(FennickRun, PresentInstalledAndFailingComponents) {
@@ -39,17 +30,27 @@ TEST(FennickRun, PresentInstalledAndFailingComponents) {
                       {"Never", "never", 0}});
     EXPECT_EQ(site.run({site.catalogue().string()}), 1) << "the failed component ends the run with 1";
 
-    const std::string p = "CMainDlg::ProcessComponent\t";
-    std::vector<std::string> expected;
-    for (const char* step : {"(Start)", "(Step 1)", "(Step 2)", "(Step 5)", "(Step 6)", "(End)"})
-        expected.push_back(p + step + "\t");
-    for (int component = 0; component < 2; ++component)
-        for (const char* step : {"(Start)", "(Step 1)", "(Step 2)", "(Step 3)", "(Step 4)", "(Step 5)", "(Step 6)",
-                                 "(End)"})
-            expected.push_back(p + step + "\t");
+    // The whole trace file, line by line (time stamps aside).
+    const std::string base = site.server().url("/files/");
+    std::vector<std::string> expected = {
+        "CMainDlg::ParseConfig\t(Step 1)\t", "CMainDlg::ParseConfig\t(Step 2a)\t",
+        "CMainDlg::ParseConfig\t(Step 2b)\t", "CMainDlg::ParseConfig\t(End)\t", "CMainDlg::InitListView\t\t",
+        "CMainDlg::OnInitDialog\t\tTRUE"};
+    auto step = [&](const char* tag) { expected.push_back(std::string("CMainDlg::ProcessComponent\t") + tag + "\t"); };
+    auto download = [&](const std::string& file) {
+        expected.push_back("CMainDlg::DownloadFile\t" + base + " " + file + "\t");
+        expected.push_back("CMainDlg::CombineUri\t" + base + ", " + file + "\t" + base + file);
+    };
+    step("(Start)"), step("(Step 1)"), download("runtime.xml"), step("(Step 2)"), step("(Step 5)"), step("(Step 6)"),
+        step("(End)");
+    for (const std::string key : {"fonts", "tools"}) {
+        step("(Start)"), step("(Step 1)"), download(key + ".xml"), step("(Step 2)"), step("(Step 3)");
+        download(key + "-setup.sh"), download(key + "-setup.sh.p7s");
+        step("(Step 4)"), step("(Step 5)"), step("(Step 6)"), step("(End)");
+    }
     expected.push_back("CMainDlg::Begin\t\t");
     expected.push_back("ExitInstance\t\t1");
-    EXPECT_EQ(processLines(site.traceLines()), expected);
+    EXPECT_EQ(site.traceLines(), expected);
 
     // Only the two needed installers ran, in the temporary folder, with their parameters.
     const auto runs = site.installerRuns();
