@@ -15,6 +15,8 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"E_DOWNLOAD_FAILED", u"Download fehlgeschlagen", u"Download Failed"},
     {u"E_UNKNOWN_DOWNLOAD_ERROR_DESC", u"Der Download wurde aufgrund eines unbekannten Fehlers abgebrochen.",
      u"The download failed due to an unknown error."},
+    {u"E_SAVE_PROXY_SETTINGS_FAILED", u"Die Proxy-Einstellungen konnten nicht gespeichert werden.",
+     u"The proxy settings could not be saved."},
     {u"I_CONNECTION_TEST_SUCCESSFUL", u"Verbindungstest erfolgreich", u"Connection Test Successful"},
     {u"I_CONNECTION_TEST_SUCCESSFUL_DESC", u"Die Verbindung wurde erfolgreich hergestellt.",
      u"The connection has been successfully established."},

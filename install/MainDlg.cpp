@@ -1,26 +1,15 @@
 #include "install/MainDlg.h"
 
+#include "app/DialogLook.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
 #include "install/AboutDlg.h"
-#include "platform/kernel/SystemInfo.h"
 
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kMainInstructionBlue = RGB(0, 51, 153);
 
 bool IsWhiteLabel(int nID) {
     return nID == IDC_STATIC_MAININSTRUCTION || nID == IDC_STATIC_CURRENT_PREREQ ||
            nID == IDC_STATIC_DOWNLOAD_SPEED || nID == IDC_STATIC_TIME_ESTIMATE;
-}
-
-// "Segoe UI" from platform version 6 on, "Tahoma" before.
-LPCWSTR MainInstructionFace() {
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    GetVersionExW(&info);
-    return info.dwMajorVersion >= 6 ? u"Segoe UI" : u"Tahoma";
 }
 
 } // namespace
@@ -64,8 +53,7 @@ BOOL CMainDlg::OnInitDialog() {
 
     m_pComponents = std::make_unique<std::list<COMPONENT>>();
 
-    CClientDC dc(this);
-    m_fontMainInstruction.CreatePointFont(115, MainInstructionFace(), &dc);
+    CreateMainInstructionFont(m_fontMainInstruction, this);
     GetDlgItem(IDC_STATIC_MAININSTRUCTION)->SetFont(&m_fontMainInstruction, TRUE);
     SetDlgItemText(IDC_STATIC_MAININSTRUCTION, theApp.GetText(u"L_COMPONENT_INSTALLATION").c_str());
 
@@ -144,13 +132,6 @@ HCURSOR CMainDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 HBRUSH CMainDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-    pDC->SetBkMode(TRANSPARENT);
     const int nID = pWnd != nullptr ? pWnd->GetDlgCtrlID() : 0;
-    if (!IsWhiteLabel(nID))
-        return hbr;
-    if (m_brushWhite.GetSafeHandle() == nullptr)
-        m_brushWhite.CreateSolidBrush(kWhite);
-    if (nID == IDC_STATIC_MAININSTRUCTION)
-        pDC->SetTextColor(kMainInstructionBlue);
-    return m_brushWhite;
+    return LabelColors(pDC, hbr, IsWhiteLabel(nID), nID == IDC_STATIC_MAININSTRUCTION, m_brushWhite);
 }

@@ -87,6 +87,7 @@ void CurlExchange::waitForResponse() {
 }
 
 void CurlExchange::waitForBody() {
+    m_bodyWanted = true;
     drive([this] { return !m_buffer.empty(); });
 }
 
@@ -161,15 +162,24 @@ size_t CurlExchange::onHeader(char* data, size_t size, size_t count, void* self)
     return size * count;
 }
 
+bool CurlExchange::takesBody(size_t n) const {
+    if (m_buffer.space() < n)
+        return false;
+    // Until the reader asks, only a body that is complete in this piece is taken, so that its
+    // connection can serve the next send; any other stops the transfer before more is read.
+    const auto length = m_headers.contentLength();
+    return m_bodyWanted || (length && n >= *length);
+}
+
 size_t CurlExchange::onBody(char* data, size_t size, size_t count, void* self) {
     auto* exchange = static_cast<CurlExchange*>(self);
     const size_t n = size * count;
-    if (exchange->m_buffer.space() < n) {
+    exchange->m_answered = true;
+    if (!exchange->takesBody(n)) {
         exchange->m_paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }
     exchange->m_buffer.append(data, n);
-    exchange->m_answered = true;
     exchange->m_lastActivity = Clock::now();
     return n;
 }

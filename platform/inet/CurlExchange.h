@@ -1,8 +1,9 @@
 #pragma once
 // One request and its response as a libcurl transfer in the request's multi handle. It starts when
 // made and moves only while its request waits for the response or for bytes, on the calling thread: the
-// body goes into the request's BodyBuffer, and when that is full the transfer pauses, so nothing
-// more is read from the connection until the reader has taken the buffered bytes.
+// body goes into the request's BodyBuffer, and when that is full, or before the reader first asks
+// for the body, the transfer pauses, so nothing more is read from the connection until the reader
+// wants it.
 
 #include "platform/inet/BodyBuffer.h"
 #include "platform/inet/InternetSession.h"
@@ -39,7 +40,8 @@ public:
 
     // Moves the transfer until the final response is in (see answered) or it has ended.
     void waitForResponse();
-    // Moves the transfer until body bytes are buffered or it has ended.
+    // Moves the transfer until body bytes are buffered or it has ended. Before the first call the
+    // transfer holds still at the body's start, so a response that is replaced unread costs little.
     void waitForBody();
 
     bool ended() const { return m_ended; }
@@ -69,6 +71,7 @@ private:
     void collectResult();
     void finish(CURLcode code);
     void end(DWORD error);
+    bool takesBody(size_t n) const;
     bool waitedTooLong() const;
     long pollMilliseconds() const;
 
@@ -85,6 +88,7 @@ private:
     bool m_added = false;
     ResponseHeaders m_headers;
     bool m_paused = false;
+    bool m_bodyWanted = false; // the reader has asked for the body
     bool m_answered = false;
     bool m_ended = false;
     DWORD m_error = 0;

@@ -146,11 +146,12 @@ TEST_F(TextTableTest, BadCataloguesGiveTheBuiltInTexts) {
 }
 
 TEST_F(TextTableTest, BuiltInTablesHoldEveryKeyInBothLanguages) {
-    ASSERT_EQ(BuiltInTexts().size(), 30u);
+    ASSERT_EQ(BuiltInTexts().size(), 31u);
     load("", "de_DE.UTF-8");
-    EXPECT_EQ(m_app.m_pTexts->size(), 31u) << "30 keys and TITLE";
+    EXPECT_EQ(m_app.m_pTexts->size(), 32u) << "31 keys and TITLE";
     EXPECT_EQ(m_app.GetText(u"TITLE"), u"Tarvena Fennick");
     EXPECT_EQ(m_app.GetText(u"L_PROXY_SERVER_ADDRESS"), u"Proxy-Server-Addresse");
+    EXPECT_EQ(m_app.GetText(u"E_SAVE_PROXY_SETTINGS_FAILED"), u"Die Proxy-Einstellungen konnten nicht gespeichert werden.");
     EXPECT_EQ(m_app.GetText(u"L_REMOVING_TEMP_FILES"), u"Tempor\u00E4re Dateien werden entfernt...");
     EXPECT_EQ(m_app.GetText(u"E_FILE_NOT_FOUND_TERMINATING"),
               u"Die Datei \"%s\" wurde nicht gefunden.\r\nDie Installation wird abgebrochen.");
@@ -158,7 +159,7 @@ TEST_F(TextTableTest, BuiltInTablesHoldEveryKeyInBothLanguages) {
     CFennickApp english;
     ScopedEnv lang("LC_ALL", "en_US.UTF-8");
     english.LoadTexts(u"");
-    EXPECT_EQ(english.m_pTexts->size(), 31u);
+    EXPECT_EQ(english.m_pTexts->size(), 32u);
     EXPECT_EQ(english.GetText(u"E_INSTALL_COMPONENT_ERROR"), u"An error occured while installing the component.");
     EXPECT_EQ(english.GetText(u"W_REBOOT_REQUIRED_TERMINATING"),
               u"The component requires a reboot of the system.\r\nThe installation will be terminated.");

@@ -1,6 +1,7 @@
 // The download engine against the fixture server and a real tinyproxy: results, failures, the
 // requests the server sees and the bytes that reach the file.
 #include "FixtureServer.h"
+#include "ProxyRecord.h"
 #include "ScopedEnv.h"
 #include "TinyProxy.h"
 
@@ -59,16 +60,6 @@ Outcome download(const std::string& url, const ProxySettings& settings, const fs
 }
 
 ProxySettings direct() { return ProxySettings(); }
-
-ProxySettings viaProxy(const std::string& address, const std::string& user = "", const std::string& password = "") {
-    ProxySettings s;
-    s.m_bUseProxy = TRUE;
-    s.m_strAddress = platform::toWide(address);
-    s.m_bUseCredentials = !user.empty();
-    s.m_strUserName = platform::toWide(user);
-    s.m_strPassword = platform::toWide(password);
-    return s;
-}
 
 class DownloadTest : public testing::Test {
 protected:
