@@ -5,6 +5,11 @@
 
 namespace {
 
+std::function<DWORD(DWORD)>& exitCodeTranslation() {
+    static std::function<DWORD(DWORD)> translate;
+    return translate;
+}
+
 platform::ProcessObject* processOf(HANDLE handle) {
     auto* process = platform::objectAs<platform::ProcessObject>(handle);
     if (process == nullptr)
@@ -31,6 +36,15 @@ BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
             SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    *exitCode = process->exitCode().value_or(STILL_ACTIVE);
+    const auto ended = process->exitCode();
+    *exitCode = !ended ? STILL_ACTIVE : exitCodeTranslation() ? exitCodeTranslation()(*ended) : *ended;
     return TRUE;
 }
+
+namespace platform::testing {
+
+void setExitCodeTranslation(std::function<DWORD(DWORD)> translate) {
+    exitCodeTranslation() = std::move(translate);
+}
+
+} // namespace platform::testing

@@ -3,6 +3,8 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <functional>
+
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
@@ -17,3 +19,12 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // The exit code of the process behind handle, STILL_ACTIVE while it runs; a process ended by a
 // signal gives 128 plus the signal number. FALSE with ERROR_INVALID_HANDLE for a handle that is no process.
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode);
+
+namespace platform::testing {
+
+// A program's exit status has eight bits here, so codes above 255 that programs of the real
+// platform return (3010, 1641) cannot come from a real child. While set, GetExitCodeProcess
+// reports translate(status) for an ended process; an empty function restores the plain reading.
+void setExitCodeTranslation(std::function<DWORD(DWORD)> translate);
+
+} // namespace platform::testing

@@ -25,6 +25,8 @@ std::vector<std::string> serverCommand(const FixtureOptions& options, const std:
         argv.insert(argv.end(), {"--alias", url + "=" + path});
     if (!options.root.empty())
         argv.insert(argv.end(), {"--root", options.root.string()});
+    for (const auto& [path, target] : options.routes)
+        argv.insert(argv.end(), {"--route", path + "=" + target});
     if (!options.tlsCertificate.empty())
         argv.insert(argv.end(),
                     {"--tls-cert", options.tlsCertificate.string(), "--tls-key", options.tlsKey.string()});

@@ -22,6 +22,7 @@ struct FixtureOptions {
     std::string authScheme = "basic"; // or "digest"
     std::vector<std::pair<std::string, std::string>> aliases; // proxy request for URL -> local path
     std::filesystem::path root;                               // served under /files/
+    std::vector<std::pair<std::string, std::string>> routes;  // request path -> path answered
     std::filesystem::path tlsCertificate;                     // with tlsKey: serve TLS
     std::filesystem::path tlsKey;
 };

@@ -24,6 +24,16 @@ ScopedEnv::~ScopedEnv() {
         ::unsetenv(m_name.c_str());
 }
 
+ScopedCurrentFolder::ScopedCurrentFolder(const std::filesystem::path& folder)
+    : m_old(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(m_old, ec);
+}
+
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "fennick-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)

@@ -20,6 +20,18 @@ private:
     std::optional<std::string> m_old;
 };
 
+// Makes folder the process's working folder for the scope.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::filesystem::path& folder);
+    ~ScopedCurrentFolder();
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path m_old;
+};
+
 // A new empty folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
 public:

@@ -1,0 +1,52 @@
+// The download address of a file: base address and file name joined by exactly one added "/",
+// backslashes turned into "/", and the joined parts in the trace.
+#include "ScopedTrace.h"
+
+#include "install/MainDlg.h"
+#include "platform/base/WideString.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct UriCase {
+    const char* name;
+    const char16_t* base;
+    const char16_t* file;
+    const char16_t* address;
+    const char* trace; // the CombineUri line
+};
+
+class CombineUriTest : public testing::TestWithParam<UriCase> {};
+
+TEST_P(CombineUriTest, JoinsWithOneSeparator) {
+    const UriCase& c = GetParam();
+    testsupport::ScopedTrace trace;
+    EXPECT_EQ(CMainDlg::CombineUri(c.base, c.file), c.address);
+    EXPECT_EQ(trace.lines(), std::vector<std::string>{c.trace});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CombineUriTest,
+    testing::Values(UriCase{"SeparatorAdded", u"dl/files", u"setup.exe", u"dl/files/setup.exe",
+                            "CMainDlg::CombineUri\tdl/files/, setup.exe\tdl/files/setup.exe"},
+                    UriCase{"BaseEndsInSlash", u"dl/files/", u"setup.exe", u"dl/files/setup.exe",
+                            "CMainDlg::CombineUri\tdl/files/, setup.exe\tdl/files/setup.exe"},
+                    UriCase{"FileBeginsWithSlash", u"dl/files", u"/setup.exe", u"dl/files/setup.exe",
+                            "CMainDlg::CombineUri\tdl/files, /setup.exe\tdl/files/setup.exe"},
+                    UriCase{"BothSlashesStay", u"dl/files/", u"/setup.exe", u"dl/files//setup.exe",
+                            "CMainDlg::CombineUri\tdl/files/, /setup.exe\tdl/files//setup.exe"},
+                    UriCase{"BackslashesTurned", u"http://h\\dl", u"x64\\setup.exe",
+                            u"http://h/dl/x64/setup.exe",
+                            "CMainDlg::CombineUri\thttp://h/dl/, x64/setup.exe\thttp://h/dl/x64/setup.exe"},
+                    UriCase{"BackslashEndsTheBase", u"dl\\", u"setup.exe", u"dl/setup.exe",
+                            "CMainDlg::CombineUri\tdl/, setup.exe\tdl/setup.exe"},
+                    UriCase{"EmptyBase", u"", u"setup.exe", u"/setup.exe",
+                            "CMainDlg::CombineUri\t/, setup.exe\t/setup.exe"},
+                    UriCase{"EmptyFile", u"dl", u"", u"dl/", "CMainDlg::CombineUri\tdl/, \tdl/"},
+                    UriCase{"BothEmpty", u"", u"", u"/", "CMainDlg::CombineUri\t/, \t/"},
+                    UriCase{"NothingEscaped", u"dl", u"a b?c=%20", u"dl/a b?c=%20",
+                            "CMainDlg::CombineUri\tdl/, a b?c=%20\tdl/a b?c=%20"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,279 @@
+// Whole components through the main dialog: descriptions, conditions, files and signed installers
+// from the fixture server, the installer's exit code judged, the messages shown, and the
+// temporary folder left empty in every case.
+#include "ComponentSite.h"
+#include "ObservedMainDlg.h"
+#include "RecordingProgram.h"
+
+#include "platform/base/WideString.h"
+#include "platform/kernel/Time.h"
+#include "platform/shell/Process.h"
+#include "platform/ui/CommCtrl.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+// The description pieces the cases are made of.
+const std::string kPresent =
+    R"(<condition type="registry" check="any" path="HKEY_LOCAL_MACHINE\SOFTWARE\Fixture\Present"/>)";
+const std::string kAbsent =
+    R"(<condition type="registry" check="any" path="HKEY_LOCAL_MACHINE\SOFTWARE\Fixture\Absent"/>)";
+const std::string kFiles = "<file>setup.sh</file><file>setup.sh.p7s</file>";
+const std::string kRun = R"(<run cmdLine="/quiet &quot;two words&quot;">setup.sh</run>)";
+const std::string kInstall = kAbsent + kFiles + kRun;
+
+struct Message {
+    std::u16string mainInstruction;
+    std::u16string content;
+};
+
+const std::u16string kComponentError = u"An error occured while installing the component.\n\n";
+const Message kReboot{
+    u"Installation Error",
+    u"The component requires a reboot of the system.\r\nThe installation will be terminated."};
+const Message kInvalidName{
+    u"Download Failed",
+    u"CreateFile\r\n  The filename, directory name, or volume label syntax is incorrect.\r\n"};
+
+Message installationError(const std::u16string& systemText) {
+    return {u"Installation Error", kComponentError + systemText};
+}
+
+using Steps = std::vector<std::string>;
+const Steps kEveryStep = {"(Start)",  "(Step 1)", "(Step 2)", "(Step 3)",
+                          "(Step 4)", "(Step 5)", "(Step 6)", "(End)"};
+const Steps kPresentSteps = {"(Start)", "(Step 1)", "(Step 2)", "(Step 5)", "(Step 6)", "(End)"};
+const Steps kNoDescriptionSteps = {"(Start)", "(Step 1)", "(Step 5)", "(Step 6)", "(End)"};
+
+using Files = std::vector<std::string>;
+const Files kInstallerFiles = {"c.xml", "setup.sh", "setup.sh.p7s"};
+
+enum class Installer { Signed, Unsigned, Tampered, OnPath };
+
+struct ComponentCase {
+    const char* name;
+    std::string description; // body of c.xml, {WORK} standing for the work folder; empty: not on the site
+    Installer installer;
+    int exitCode;
+    INT_PTR result;
+    bool installerRuns;
+    std::vector<Message> messages; // shown, in order
+    Steps steps;                   // the component's trace steps
+    Files requested;               // site files asked for, in order, each once
+
+    friend void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class SequenceTest : public testing::Test {
+protected:
+    SequenceTest() {
+        // A clock that stands still: no second passes, so no download refreshes rate and estimate.
+        // It stands at the real time, against which the signatures' certificates are checked.
+        platform::testing::setTimeSource([now = std::time(nullptr)] { return now; });
+        m_env.registry.putMachineHive("Windows Registry Editor Version 5.00\r\n\r\n"
+                                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Fixture\\Present]\r\n");
+    }
+    ~SequenceTest() override {
+        platform::testing::setTimeSource(nullptr);
+        platform::testing::setExitCodeTranslation(nullptr);
+    }
+
+    INT_PTR run(const std::vector<CatalogueEntry>& entries) {
+        const fs::path catalogue = m_env.work.path() / "catalogue.xml";
+        writeCatalogue(catalogue, m_site.baseUri(), entries);
+        return m_dlg.Run(platform::toWide(catalogue.string()));
+    }
+
+    // A description that installs name.sh, signed, with its two files.
+    void putComponent(const std::string& name, int exitCode) {
+        m_site.putInstaller(name + ".sh", m_records.path(), {.exitCode = exitCode});
+        m_site.put(name + ".xml", "<prerequisite>" + replaced(kInstall, "setup", name) + "</prerequisite>");
+    }
+
+    // What the run left in the temporary folder besides the trace file.
+    std::vector<std::string> leftInTempFolder() const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(m_env.tempFolder()))
+            if (entry.path().filename() != "Fennick.log")
+                left.push_back(entry.path().lexically_relative(m_env.tempFolder()).string());
+        return left;
+    }
+
+    // The site files the server was asked for, each download's two requests counted once.
+    Files requestedFiles() const {
+        Files files;
+        for (const auto& request : m_site.server().requests()) {
+            const std::string file = request.target.substr(std::string("/files/").size());
+            if (files.empty() || files.back() != file)
+                files.push_back(file);
+        }
+        return files;
+    }
+
+    std::string installerRecord(const std::string& program) const {
+        return expectedRecord(program, {"/quiet", "two words"}, fs::canonical(m_env.tempFolder()), "5");
+    }
+
+    MainDialogSurroundings m_env;
+    TempFolder m_records;
+    ComponentSite m_site{m_env.registry.machineFolder(), {{"/files/partial.bin", "/bytes/100000?cut=50000"}}};
+    ObservedMainDlg m_dlg;
+};
+
+class ComponentTest : public SequenceTest, public testing::WithParamInterface<ComponentCase> {
+protected:
+    void putInstaller(const ComponentCase& c, const fs::path& pathFolder) {
+        // A code above 255 leaves the recorder as its low eight bits and is read back in full.
+        const RecorderOptions recorder{.exitCode = c.exitCode & 0xFF};
+        if (c.exitCode > 0xFF)
+            platform::testing::setExitCodeTranslation(
+                [code = DWORD(c.exitCode)](DWORD status) { return status == (code & 0xFF) ? code : status; });
+        switch (c.installer) {
+        case Installer::Signed:
+            m_site.putInstaller("setup.sh", m_records.path(), recorder);
+            break;
+        case Installer::Unsigned:
+            m_site.putInstaller("setup.sh", m_records.path(), recorder, false);
+            break;
+        case Installer::Tampered:
+            m_site.putInstaller("setup.sh", m_records.path(), recorder);
+            writeFileBytes(m_site.file("setup.sh"),
+                           readFileBytes(m_site.file("setup.sh")) + "echo tampered\n");
+            break;
+        case Installer::OnPath:
+            writeRecorder(pathFolder, "setup.sh", m_records.path(), recorder);
+            m_site.signer().sign(pathFolder / "setup.sh");
+            break;
+        }
+    }
+};
+
+} // namespace
+
+TEST_P(ComponentTest, RunsThroughItsStepsAndLeavesNothingBehind) {
+    const ComponentCase& c = GetParam();
+    TempFolder pathFolder;
+    ScopedEnv path("PATH", pathFolder.path().string() + ":" + std::getenv("PATH"));
+    putInstaller(c, pathFolder.path());
+    m_site.put("x64/setup.exe", "a file whose folder the temporary folder lacks");
+    if (!c.description.empty())
+        m_site.put("c.xml", "<?xml version=\"1.0\"?><prerequisite>" +
+                                replaced(c.description, "{WORK}", m_env.work.path().string()) +
+                                "</prerequisite>");
+    for (std::size_t i = 0; i < c.messages.size(); ++i)
+        m_env.messages.answer(IDCANCEL);
+
+    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), c.result);
+
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), c.steps);
+    ASSERT_EQ(m_env.messages.shown().size(), c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+        const auto& shown = m_env.messages.shown()[i];
+        EXPECT_EQ(shown.title, u"Tarvena Fennick");
+        EXPECT_EQ(shown.mainInstruction, c.messages[i].mainInstruction);
+        EXPECT_EQ(shown.content, c.messages[i].content);
+        EXPECT_EQ(shown.icon, TD_ERROR_ICON);
+        EXPECT_EQ(shown.commonButtons,
+                  shown.mainInstruction == u"Download Failed" ? TDCBF_CLOSE_BUTTON : TDCBF_CANCEL_BUTTON);
+    }
+    const auto records = takeRecords(m_records.path(), c.installerRuns ? 1 : 0,
+                                     std::chrono::milliseconds(c.installerRuns ? 10000 : 0));
+    EXPECT_EQ(records, c.installerRuns ? std::vector<std::string>{installerRecord("setup.sh")}
+                                       : std::vector<std::string>{});
+    EXPECT_EQ(requestedFiles(), c.requested);
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(m_env.tempFolder().parent_path() / "escape.bin"));
+    EXPECT_FALSE(fs::exists(m_env.work.path() / "absolute.bin"));
+    EXPECT_EQ(m_dlg.m_itemImages, std::vector<int>{1});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
+    ComponentCase{"AlreadyPresent", kPresent + kFiles + kRun, Installer::Signed, 0, IDOK, false,
+                  {}, kPresentSteps, {"c.xml"}},
+    ComponentCase{"InstalledWithExitCode0", kInstall, Installer::Signed, 0, IDOK, true,
+                  {}, kEveryStep, kInstallerFiles},
+    ComponentCase{"ExitCode1603FailsWithoutMessage", kInstall, Installer::Signed, 1603, IDABORT, true,
+                  {}, kEveryStep, kInstallerFiles},
+    ComponentCase{"ExitCode3010AsksForTheReboot", kInstall, Installer::Signed, 3010, IDABORT, true,
+                  {kReboot}, kEveryStep, kInstallerFiles},
+    ComponentCase{"ExitCode1641AsksForTheReboot", kInstall, Installer::Signed, 1641, IDABORT, true,
+                  {kReboot}, kEveryStep, kInstallerFiles},
+    ComponentCase{"MissingRunEntry", kAbsent + kFiles + "<run>absent.sh</run>", Installer::Signed, 0, IDABORT, false,
+                  {installationError(u"The system cannot find the file specified.\r\n")},
+                  kEveryStep, kInstallerFiles},
+    ComponentCase{"UnsignedInstaller", kAbsent + "<file>setup.sh</file>" + kRun, Installer::Unsigned, 0, IDABORT, false,
+                  {installationError(u"No signature was found for the file.\r\n")},
+                  kEveryStep, {"c.xml", "setup.sh"}},
+    ComponentCase{"TamperedInstaller", kInstall, Installer::Tampered, 0, IDABORT, false,
+                  {installationError(u"The contents of the file do not match its signature; "
+                                     u"the file may have been altered.\r\n")},
+                  kEveryStep, kInstallerFiles},
+    ComponentCase{"DescriptionFailsToDownload", "", Installer::Signed, 0, IDABORT, false,
+                  {{u"Download Failed", u"HttpQueryInfo\r\n  HTTP Status 404"}}, kNoDescriptionSteps, {"c.xml"}},
+    // A file that breaks off half-way fails its component: no installer, and the part written goes too.
+    ComponentCase{"FileFailsToDownload", kAbsent + kFiles + "<file>partial.bin</file>" + kRun, Installer::Signed, 0,
+                  IDABORT, false,
+                  {{u"Download Failed", u"InternetReadFile\r\n  The connection with the server was ended "
+                                        u"before the transfer was complete.\r\n"}},
+                  kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "partial.bin"}},
+    ComponentCase{"FileInAFolderThatIsNotThere", kAbsent + R"(<file>x64\setup.exe</file>)" + kRun, Installer::Signed,
+                  0, IDABORT, false,
+                  {{u"Download Failed", u"CreateFile\r\n  The system cannot find the path specified.\r\n"}},
+                  kEveryStep, {"c.xml", "x64/setup.exe"}},
+    ComponentCase{"NoFilesStartsTheInstallerAllTheSame", kAbsent + kRun, Installer::OnPath, 0, IDOK, true,
+                  {}, kEveryStep, {"c.xml"}},
+    ComponentCase{"ParentFolderNameIsRefused", kAbsent + R"(<file>..\escape.bin</file>)" + kFiles + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+    ComponentCase{"AbsoluteNameIsRefused", kAbsent + "<file>{WORK}/absolute.bin</file>" + kFiles + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(SequenceTest, AFailedComponentStopsTheRunBeforeTheNextOne) {
+    putComponent("a", 0);
+    putComponent("b", 1603);
+    putComponent("c", 0);
+
+    EXPECT_EQ(run({{"A", "a.xml"}, {"B", "b.xml"}, {"C", "c.xml"}}), IDABORT);
+
+    auto records = takeRecords(m_records.path(), 2);
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (std::vector<std::string>{installerRecord("a.sh"), installerRecord("b.sh")}));
+    EXPECT_TRUE(m_env.messages.shown().empty()) << "1603 fails without a message of its own";
+    EXPECT_EQ(requestedFiles(), (Files{"a.xml", "a.sh", "a.sh.p7s", "b.xml", "b.sh", "b.sh.p7s"}));
+    EXPECT_EQ(m_dlg.m_itemTexts, (std::vector<std::u16string>{u"A", u"B", u"C"}));
+    EXPECT_EQ(m_dlg.m_itemImages, (std::vector<int>{1, 1, -1})) << "the third is never touched";
+    Steps twice = kEveryStep;
+    twice.insert(twice.end(), kEveryStep.begin(), kEveryStep.end());
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), twice);
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::Begin"), Steps{""});
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+
+    // One download traces its inputs, then the address they make.
+    const std::string base = m_site.baseUri();
+    const auto lines = m_env.trace.lines();
+    const auto download =
+        std::find(lines.begin(), lines.end(), "CMainDlg::DownloadFile\t" + base + " a.xml\t");
+    ASSERT_LT(download + 1, lines.end());
+    EXPECT_EQ(download[1], "CMainDlg::CombineUri\t" + base + "/, a.xml\t" + base + "/a.xml");
+
+    // Each text change is pushed into the labels at once, the cleared rate and estimate included.
+    std::vector<std::u16string> pushed{u""}; // the dialog's initialisation pushes the empty texts
+    for (const std::u16string name : {u"A", u"B"})
+        pushed.insert(pushed.end(), {u"Initialising component \"" + name + u"\"...",
+                                     u"Downloading " + name + u"...", u"Downloading " + name + u"...",
+                                     u"Installing " + name + u"...", u"Removing temporary files..."});
+    EXPECT_EQ(m_dlg.m_pushedSteps, pushed);
+}
