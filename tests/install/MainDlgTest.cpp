@@ -84,6 +84,7 @@ TEST_F(MainDlgTest, ShowsTheCatalogueBeforeTheSequenceStarts) {
     m_env.messages.answer(IDCLOSE); // the first description cannot be fetched
     ObservedMainDlg dlg;
     std::u16string caption, instruction;
+    platform::testing::PaintedColors instructionColors{}, stepColors{};
     std::vector<std::u16string> items;
     std::vector<int> images;
     const int brushesBefore = platform::testing::brushesCreated();
@@ -93,6 +94,10 @@ TEST_F(MainDlgTest, ShowsTheCatalogueBeforeTheSequenceStarts) {
     const INT_PTR result = dlg.Run(path, [&](HWND hwnd) {
         CWnd::FromHandle(hwnd)->GetWindowText(caption);
         instruction = controlText(hwnd, IDC_STATIC_MAININSTRUCTION);
+        instructionColors =
+            platform::testing::paintedColors(dlg.GetDlgItem(IDC_STATIC_MAININSTRUCTION)->GetSafeHwnd());
+        stepColors =
+            platform::testing::paintedColors(dlg.GetDlgItem(IDC_STATIC_CURRENT_PREREQ)->GetSafeHwnd());
         items = dlg.ItemTexts();
         images = dlg.ItemImages();
     });
@@ -100,6 +105,10 @@ TEST_F(MainDlgTest, ShowsTheCatalogueBeforeTheSequenceStarts) {
     EXPECT_EQ(result, IDABORT);
     EXPECT_EQ(caption, u"Tarvena Fennick");
     EXPECT_EQ(instruction, u"Component Installation");
+    EXPECT_EQ(instructionColors.text, RGB(0, 51, 153));
+    EXPECT_EQ(instructionColors.background, RGB(255, 255, 255));
+    EXPECT_TRUE(instructionColors.transparentText);
+    EXPECT_EQ(stepColors.background, RGB(255, 255, 255));
     EXPECT_EQ(items, (std::vector<std::u16string>{u"One", u"Two", u"Three", u"Two", u"Five"}));
     EXPECT_EQ(images, std::vector<int>(5, -1));
     EXPECT_EQ(dlg.m_itemImages, (std::vector<int>{1, -1, -1, -1, -1}));
