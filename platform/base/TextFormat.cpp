@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     bool plus = false;
@@ -22,17 +22,17 @@ void appendAscii(std::u16string& out, std::string_view s) {
 }
 
 // Pads body (already with its sign) to the width; zero padding goes after the sign.
-void appendPadded(std::u16string& out, std::u16string body, const Spec& spec, bool numeric) {
+void appendPadded(std::u16string& out, std::u16string body, const Conversion& conv, bool numeric) {
     const int len = static_cast<int>(body.size());
-    if (len >= spec.width) {
+    if (len >= conv.width) {
         out += body;
         return;
     }
-    const std::size_t pad = static_cast<std::size_t>(spec.width - len);
-    if (spec.left) {
+    const std::size_t pad = static_cast<std::size_t>(conv.width - len);
+    if (conv.left) {
         out += body;
         out.append(pad, u' ');
-    } else if (spec.zero && numeric) {
+    } else if (conv.zero && numeric) {
         std::size_t signLen = (!body.empty() && (body[0] == u'-' || body[0] == u'+' || body[0] == u' ')) ? 1 : 0;
         out.append(body, 0, signLen);
         out.append(pad, u'0');
@@ -43,29 +43,29 @@ void appendPadded(std::u16string& out, std::u16string body, const Spec& spec, bo
     }
 }
 
-std::u16string signPrefix(bool negative, const Spec& spec) {
+std::u16string signPrefix(bool negative, const Conversion& conv) {
     if (negative) return u"-";
-    if (spec.plus) return u"+";
-    if (spec.space) return u" ";
+    if (conv.plus) return u"+";
+    if (conv.space) return u" ";
     return u"";
 }
 
 std::u16string integerBody(unsigned long long magnitude, bool negative, int base, bool upper,
-                           const Spec& spec) {
+                           const Conversion& conv) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, magnitude, base);
     std::string digits(buf, res.ptr);
     if (upper)
         for (auto& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (spec.precision >= 0 && static_cast<int>(digits.size()) < spec.precision)
-        digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
-    std::u16string body = signPrefix(negative, spec);
+    if (conv.precision >= 0 && static_cast<int>(digits.size()) < conv.precision)
+        digits.insert(0, static_cast<std::size_t>(conv.precision) - digits.size(), '0');
+    std::u16string body = signPrefix(negative, conv);
     appendAscii(body, digits);
     return body;
 }
 
-std::u16string floatingBody(double v, const Spec& spec) {
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
+std::u16string floatingBody(double v, const Conversion& conv) {
+    const int precision = conv.precision < 0 ? 6 : conv.precision;
     const bool negative = std::signbit(v) && !std::isnan(v);
     char buf[512];
     std::string digits;
@@ -77,50 +77,50 @@ std::u16string floatingBody(double v, const Spec& spec) {
         auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, precision);
         digits = res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("?");
     }
-    std::u16string body = signPrefix(negative, spec);
+    std::u16string body = signPrefix(negative, conv);
     appendAscii(body, digits);
     return body;
 }
 
 // Parses a conversion starting after '%'; returns the position after it, or npos when malformed.
-std::size_t parseSpec(std::u16string_view f, std::size_t i, Spec& spec) {
+std::size_t parseConversion(std::u16string_view f, std::size_t i, Conversion& conv) {
     for (; i < f.size(); ++i) {
         const char16_t c = f[i];
-        if (c == u'-') spec.left = true;
-        else if (c == u'0') spec.zero = true;
-        else if (c == u'+') spec.plus = true;
-        else if (c == u' ') spec.space = true;
+        if (c == u'-') conv.left = true;
+        else if (c == u'0') conv.zero = true;
+        else if (c == u'+') conv.plus = true;
+        else if (c == u' ') conv.space = true;
         else break;
     }
-    for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i) spec.width = spec.width * 10 + (f[i] - u'0');
+    for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i) conv.width = conv.width * 10 + (f[i] - u'0');
     if (i < f.size() && f[i] == u'.') {
-        spec.precision = 0;
+        conv.precision = 0;
         for (++i; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
-            spec.precision = spec.precision * 10 + (f[i] - u'0');
+            conv.precision = conv.precision * 10 + (f[i] - u'0');
     }
-    if (spec.width > 4096 || spec.precision > 4096) return std::u16string_view::npos;
+    if (conv.width > 4096 || conv.precision > 4096) return std::u16string_view::npos;
     if (f.substr(i, 3) == u"I64") i += 3;
     else
         while (i < f.size() && (f[i] == u'l' || f[i] == u'h')) ++i;
     if (i >= f.size()) return std::u16string_view::npos;
-    spec.conversion = f[i];
+    conv.conversion = f[i];
     return i + 1;
 }
 
 // Formats one conversion with its value; false when the value does not fit the conversion.
-bool formatOne(std::u16string& out, const Spec& spec, const FormatArg& arg) {
+bool formatOne(std::u16string& out, const Conversion& conv, const FormatArg& arg) {
     using K = FormatArg::Kind;
-    switch (spec.conversion) {
+    switch (conv.conversion) {
     case u'd':
     case u'i':
         if (arg.kind() == K::Signed) {
             const long long v = arg.asSigned();
             const unsigned long long mag = v < 0 ? 0ull - static_cast<unsigned long long>(v) : v;
-            appendPadded(out, integerBody(mag, v < 0, 10, false, spec), spec, true);
+            appendPadded(out, integerBody(mag, v < 0, 10, false, conv), conv, true);
             return true;
         }
         if (arg.kind() == K::Unsigned) {
-            appendPadded(out, integerBody(arg.asUnsigned(), false, 10, false, spec), spec, true);
+            appendPadded(out, integerBody(arg.asUnsigned(), false, 10, false, conv), conv, true);
             return true;
         }
         return false;
@@ -132,16 +132,16 @@ bool formatOne(std::u16string& out, const Spec& spec, const FormatArg& arg) {
                                                            : static_cast<unsigned long long>(arg.asSigned());
         // A negative int shows as its 32-bit pattern, as the platform's formatter does.
         if (arg.kind() == K::Signed && arg.asSigned() < 0 && arg.asSigned() >= INT32_MIN) v &= 0xFFFFFFFFull;
-        const int base = spec.conversion == u'u' ? 10 : 16;
-        Spec s = spec;
+        const int base = conv.conversion == u'u' ? 10 : 16;
+        Conversion s = conv;
         s.plus = s.space = false;
-        appendPadded(out, integerBody(v, false, base, spec.conversion == u'X', s), s, true);
+        appendPadded(out, integerBody(v, false, base, conv.conversion == u'X', s), s, true);
         return true;
     }
     case u'f':
     case u'F':
         if (arg.kind() == K::Floating) {
-            appendPadded(out, floatingBody(arg.asFloating(), spec), spec, true);
+            appendPadded(out, floatingBody(arg.asFloating(), conv), conv, true);
             return true;
         }
         return false;
@@ -149,9 +149,9 @@ bool formatOne(std::u16string& out, const Spec& spec, const FormatArg& arg) {
     case u'S':
         if (arg.kind() == K::Text) {
             std::u16string body(arg.asText());
-            if (spec.precision >= 0 && body.size() > static_cast<std::size_t>(spec.precision))
-                body.resize(static_cast<std::size_t>(spec.precision));
-            appendPadded(out, std::move(body), spec, false);
+            if (conv.precision >= 0 && body.size() > static_cast<std::size_t>(conv.precision))
+                body.resize(static_cast<std::size_t>(conv.precision));
+            appendPadded(out, std::move(body), conv, false);
             return true;
         }
         return false;
@@ -179,13 +179,13 @@ std::u16string formatArgs(std::u16string_view format, std::span<const FormatArg>
             i += 2;
             continue;
         }
-        Spec spec;
-        const std::size_t end = parseSpec(format, i + 1, spec);
+        Conversion conv;
+        const std::size_t end = parseConversion(format, i + 1, conv);
         if (end == std::u16string_view::npos) {
             out.append(format.substr(i));
             break;
         }
-        if (next < args.size() && formatOne(out, spec, args[next])) {
+        if (next < args.size() && formatOne(out, conv, args[next])) {
             ++next;
         } else {
             out.append(format.substr(i, end - i));

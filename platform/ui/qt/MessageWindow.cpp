@@ -31,7 +31,7 @@ struct ButtonSpec {
     const char16_t* german;
 };
 
-struct MessageSpec {
+struct MessageRequest {
     ShownMessage shown;
     std::vector<ButtonSpec> buttons;
     int defaultIndex = 0;
@@ -109,20 +109,20 @@ int fontPixels(int points) {
     return MulDiv(points, screenDpi(), 72);
 }
 
-MessageWindow* buildWindow(const MessageSpec& spec) {
-    auto* box = new MessageWindow(widgetOf(spec.shown.owner));
-    box->setWindowTitle(shownText(spec.shown.title));
+MessageWindow* buildWindow(const MessageRequest& request) {
+    auto* box = new MessageWindow(widgetOf(request.shown.owner));
+    box->setWindowTitle(shownText(request.shown.title));
     box->setTextFormat(Qt::PlainText);
     QFont font(QStringLiteral("Segoe UI"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(fontPixels(9));
     box->setFont(font);
 
-    const bool task = spec.shown.form == ShownMessage::Form::TaskDialog;
-    const bool hasMain = task && !spec.shown.mainInstruction.empty();
-    box->setText(shownText(hasMain ? spec.shown.mainInstruction : spec.shown.content));
-    if (hasMain && !spec.shown.content.empty())
-        box->setInformativeText(shownText(spec.shown.content));
+    const bool task = request.shown.form == ShownMessage::Form::TaskDialog;
+    const bool hasMain = task && !request.shown.mainInstruction.empty();
+    box->setText(shownText(hasMain ? request.shown.mainInstruction : request.shown.content));
+    if (hasMain && !request.shown.content.empty())
+        box->setInformativeText(shownText(request.shown.content));
     if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText); // texts are data, never markup
     if (hasMain) {
@@ -138,30 +138,30 @@ MessageWindow* buildWindow(const MessageSpec& spec) {
     }
 
     box->task = task;
-    box->iconName = spec.icon;
-    if (spec.icon == u"warning")
+    box->iconName = request.icon;
+    if (request.icon == u"warning")
         box->setIcon(QMessageBox::Warning);
-    else if (spec.icon == u"error")
+    else if (request.icon == u"error")
         box->setIcon(QMessageBox::Critical);
-    else if (spec.icon == u"information")
+    else if (request.icon == u"information")
         box->setIcon(QMessageBox::Information);
-    else if (spec.icon == u"question")
+    else if (request.icon == u"question")
         box->setIcon(QMessageBox::Question);
-    else if (spec.icon == u"shield")
+    else if (request.icon == u"shield")
         box->setIconPixmap(shieldPixmap(32));
 
     const bool german = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN;
-    for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
-        const ButtonSpec& b = spec.buttons[i];
+    for (std::size_t i = 0; i < request.buttons.size(); ++i) {
+        const ButtonSpec& b = request.buttons[i];
         QPushButton* button = b.standard != QMessageBox::NoButton
                                   ? box->addButton(b.standard)
                                   : box->addButton(QString::fromStdU16String(german ? b.german : b.english),
                                                    QMessageBox::ActionRole);
         button->setProperty("result", b.result);
-        if (static_cast<int>(i) == spec.defaultIndex)
+        if (static_cast<int>(i) == request.defaultIndex)
             box->setDefaultButton(button);
     }
-    box->cancelResult = spec.cancelResult;
+    box->cancelResult = request.cancelResult;
     QObject::connect(box, &QMessageBox::buttonClicked,
                      [box](QAbstractButton* button) { box->finish(button->property("result").toInt()); });
     box->setWindowModality(Qt::ApplicationModal);
@@ -169,18 +169,18 @@ MessageWindow* buildWindow(const MessageSpec& spec) {
 }
 
 // Shows the message modally in the framework's loop; its result, 0 when it could not run.
-int runMessage(const MessageSpec& spec) {
+int runMessage(const MessageRequest& request) {
     ensureApplication();
     selectTranslations();
     if (answerer()) {
         const auto answer = answerer();
-        return answer(spec.shown);
+        return answer(request.shown);
     }
-    MessageWindow* box = buildWindow(spec);
-    HWND hwnd = registerWindow(WindowKind::MessageBox, box, spec.shown.owner);
+    MessageWindow* box = buildWindow(request);
+    HWND hwnd = registerWindow(WindowKind::MessageBox, box, request.shown.owner);
     hwnd->windowClass = u"#32770";
     hwnd->style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    hwnd->text = spec.shown.title;
+    hwnd->text = request.shown.title;
     showAndExpose(box);
     announceModalWindow(hwnd);
     const bool completed = runModalLoop(hwnd, [box] { return box->ended; });
@@ -305,7 +305,7 @@ platform::testing::MessageWindowContent describeMessage(HWND hwnd) {
 } // namespace platform::ui
 
 using platform::ui::ButtonSpec;
-using platform::ui::MessageSpec;
+using platform::ui::MessageRequest;
 
 HRESULT TaskDialog(HWND hwndOwner, HINSTANCE, LPCWSTR windowTitle, LPCWSTR mainInstruction, LPCWSTR content,
                    TASKDIALOG_COMMON_BUTTON_FLAGS commonButtons, LPCWSTR icon, int* button) {
@@ -315,8 +315,8 @@ HRESULT TaskDialog(HWND hwndOwner, HINSTANCE, LPCWSTR windowTitle, LPCWSTR mainI
     auto text = [](LPCWSTR p) {
         return p != nullptr && !IS_INTRESOURCE(p) ? std::u16string(p) : std::u16string();
     };
-    MessageSpec spec;
-    spec.shown = {platform::testing::ShownMessage::Form::TaskDialog,
+    MessageRequest request;
+    request.shown = {platform::testing::ShownMessage::Form::TaskDialog,
                   hwndOwner,
                   windowTitle != nullptr ? text(windowTitle)
                                          : QCoreApplication::applicationName().toStdU16String(),
@@ -331,12 +331,12 @@ HRESULT TaskDialog(HWND hwndOwner, HINSTANCE, LPCWSTR windowTitle, LPCWSTR mainI
         {TDCBF_RETRY_BUTTON, kRetry}, {TDCBF_CANCEL_BUTTON, kCancel}, {TDCBF_CLOSE_BUTTON, kClose}};
     for (const auto& [flag, spec_] : order)
         if (commonButtons & flag)
-            spec.buttons.push_back(spec_);
-    if (spec.buttons.empty())
-        spec.buttons.push_back(kOk); // a task dialog always has a button
-    spec.cancelResult = taskCancelResult(spec.buttons);
-    spec.icon = taskIconName(icon);
-    const int result = runMessage(spec);
+            request.buttons.push_back(spec_);
+    if (request.buttons.empty())
+        request.buttons.push_back(kOk); // a task dialog always has a button
+    request.cancelResult = taskCancelResult(request.buttons);
+    request.icon = taskIconName(icon);
+    const int result = runMessage(request);
     if (result <= 0)
         return E_FAIL;
     if (button != nullptr)
@@ -350,42 +350,42 @@ int MessageBoxW(HWND hWndOwner, LPCWSTR text, LPCWSTR caption, UINT uType) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    MessageSpec spec;
+    MessageRequest request;
     switch (uType & MB_TYPEMASK) {
     case MB_OK:
-        spec.buttons = {kOk};
-        spec.cancelResult = IDOK;
+        request.buttons = {kOk};
+        request.cancelResult = IDOK;
         break;
     case MB_OKCANCEL:
-        spec.buttons = {kOk, kCancel};
-        spec.cancelResult = IDCANCEL;
+        request.buttons = {kOk, kCancel};
+        request.cancelResult = IDCANCEL;
         break;
     case MB_ABORTRETRYIGNORE:
-        spec.buttons = {kAbort, kRetry, kIgnore};
+        request.buttons = {kAbort, kRetry, kIgnore};
         break;
     case MB_YESNOCANCEL:
-        spec.buttons = {kYes, kNo, kCancel};
-        spec.cancelResult = IDCANCEL;
+        request.buttons = {kYes, kNo, kCancel};
+        request.cancelResult = IDCANCEL;
         break;
     case MB_YESNO:
-        spec.buttons = {kYes, kNo};
+        request.buttons = {kYes, kNo};
         break;
     case MB_RETRYCANCEL:
-        spec.buttons = {kRetry, kCancel};
-        spec.cancelResult = IDCANCEL;
+        request.buttons = {kRetry, kCancel};
+        request.cancelResult = IDCANCEL;
         break;
     case MB_CANCELTRYCONTINUE:
-        spec.buttons = {kCancel, kTryAgain, kContinue};
-        spec.cancelResult = IDCANCEL;
+        request.buttons = {kCancel, kTryAgain, kContinue};
+        request.cancelResult = IDCANCEL;
         break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    spec.defaultIndex =
-        std::min<int>(static_cast<int>((uType & MB_DEFMASK) >> 8), static_cast<int>(spec.buttons.size()) - 1);
-    spec.icon = boxIconName(uType);
-    spec.shown = {platform::testing::ShownMessage::Form::MessageBox,
+    request.defaultIndex =
+        std::min<int>(static_cast<int>((uType & MB_DEFMASK) >> 8), static_cast<int>(request.buttons.size()) - 1);
+    request.icon = boxIconName(uType);
+    request.shown = {platform::testing::ShownMessage::Form::MessageBox,
                   hWndOwner,
                   caption != nullptr ? std::u16string(caption) : std::u16string(u"Error"),
                   u"",
@@ -393,6 +393,6 @@ int MessageBoxW(HWND hWndOwner, LPCWSTR text, LPCWSTR caption, UINT uType) {
                   0,
                   nullptr,
                   uType};
-    const int result = runMessage(spec);
+    const int result = runMessage(request);
     return result > 0 ? result : 0;
 }
