@@ -22,7 +22,7 @@ protected:
 
     void useMachineId(const std::string& id) {
         const auto path =
-            m_registry.machineFolder().parent_path() / ("machine-id-" + std::to_string(m_ids++));
+            m_idFolder.path() / ("machine-id-" + std::to_string(m_ids++));
         writeFileBytes(path, id);
         m_idFiles.push_back(path);
         platform::testing::setMachineIdFile(path.string());
@@ -60,6 +60,8 @@ protected:
     }
 
     ScopedRegistry m_registry;
+    // The identity files of this test alone: tests run in parallel processes.
+    testsupport::TempFolder m_idFolder;
     int m_ids = 0;
     std::vector<std::filesystem::path> m_idFiles;
 };
