@@ -1,6 +1,7 @@
 // The proxy settings store in a registry of the test's own: round trips, the readings of each
 // value, the encoded and protected forms, the size limit, and saving without rights. The
 // password never appears in the clear, in the hive or in the trace.
+#include "ProxyRecord.h"
 #include "ScopedRegistry.h"
 #include "ScopedTrace.h"
 
@@ -17,23 +18,14 @@ using testsupport::readFileBytes;
 using testsupport::ScopedRegistry;
 using testsupport::ScopedTrace;
 
+using testsupport::proxyRecord;
+
 namespace {
 
 const std::string kKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Zentrova AG\\Proxy]\r\n";
 
 std::string hive(const std::string& values) {
     return "Windows Registry Editor Version 5.00\r\n\r\n" + kKey + values;
-}
-
-ProxySettings record(BOOL useProxy, std::u16string address, BOOL useCredentials, std::u16string user,
-                     std::u16string password) {
-    ProxySettings s;
-    s.m_bUseProxy = useProxy;
-    s.m_strAddress = std::move(address);
-    s.m_bUseCredentials = useCredentials;
-    s.m_strUserName = std::move(user);
-    s.m_strPassword = std::move(password);
-    return s;
 }
 
 void expectRecord(const ProxySettings& s, BOOL useProxy, std::u16string address, BOOL useCredentials,
@@ -56,7 +48,7 @@ protected:
 
     ProxySettings loaded(const std::string& values) {
         m_registry.putMachineHive(hive(values));
-        ProxySettings s = record(TRUE, u"stale", TRUE, u"stale", u"stale");
+        ProxySettings s = proxyRecord(TRUE, u"stale", TRUE, u"stale", u"stale");
         EXPECT_TRUE(s.Load());
         return s;
     }
@@ -88,7 +80,7 @@ protected:
 
 TEST_F(ProxySettingsTest, SaveAndLoadRoundTripWithThePasswordOnlyInItsProtectedForm) {
     const std::u16string password = u"S3cr\u00E9t-pa55";
-    ASSERT_TRUE(record(TRUE, u"proxy.example:3128", TRUE, u"DOMAIN\\J\u00FCrgen", password).Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"proxy.example:3128", TRUE, u"DOMAIN\\J\u00FCrgen", password).Save());
 
     ProxySettings s;
     EXPECT_TRUE(s.Load());
@@ -150,7 +142,7 @@ TEST_F(ProxySettingsTest, LoadReadsEachValueAsItsSwitchesAllow) {
 }
 
 TEST_F(ProxySettingsTest, AStringPasswordLoadsLikeTheProtectedOneOfTheSameText) {
-    ASSERT_TRUE(record(TRUE, u"p:1", TRUE, u"user", u"pa$$w\u00F6rd").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"p:1", TRUE, u"user", u"pa$$w\u00F6rd").Save());
     ProxySettings fromBinary;
     ASSERT_TRUE(fromBinary.Load());
 
@@ -168,48 +160,48 @@ TEST_F(ProxySettingsTest, AStringPasswordLoadsLikeTheProtectedOneOfTheSameText) 
 }
 
 TEST_F(ProxySettingsTest, SaveWithoutProxyClearsAddressAndCredentials) {
-    ASSERT_TRUE(record(TRUE, u"p:1", TRUE, u"user", u"secret").Save());
-    ASSERT_TRUE(record(FALSE, u"p:1", TRUE, u"user", u"secret").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"p:1", TRUE, u"user", u"secret").Save());
+    ASSERT_TRUE(proxyRecord(FALSE, u"p:1", TRUE, u"user", u"secret").Save());
     EXPECT_EQ(stored(u"UseProxy"), std::make_pair(REG_SZ, utf16(u"False")));
     for (const char16_t* name : {u"Address", u"Username", u"Password"})
         EXPECT_EQ(stored(name), std::make_pair(REG_SZ, std::vector<BYTE>{})) << platform::toUtf8(name);
     EXPECT_EQ(stored(u"UseCredentials"), std::make_pair(REG_SZ, utf16(u"False")));
 
-    ASSERT_TRUE(record(TRUE, u"p:1", TRUE, u"user", u"").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"p:1", TRUE, u"user", u"").Save());
     EXPECT_EQ(stored(u"Password"), std::make_pair(REG_SZ, std::vector<BYTE>{})) << "an empty password";
-    ASSERT_TRUE(record(TRUE, u"p:1", FALSE, u"user", u"secret").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"p:1", FALSE, u"user", u"secret").Save());
     EXPECT_EQ(stored(u"Username"), std::make_pair(REG_SZ, std::vector<BYTE>{})) << "credentials off";
 }
 
 TEST_F(ProxySettingsTest, StringsOfMoreThan129CharactersCountAsAbsent) {
     const std::u16string fits(129, u'a');
-    ASSERT_TRUE(record(TRUE, fits, FALSE, u"", u"").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, fits, FALSE, u"", u"").Save());
     ProxySettings s;
     ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.m_strAddress, fits);
 
-    ASSERT_TRUE(record(TRUE, fits + u"a", FALSE, u"", u"").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, fits + u"a", FALSE, u"", u"").Save());
     ASSERT_TRUE(s.Load());
     EXPECT_TRUE(s.m_bUseProxy);
     EXPECT_EQ(s.m_strAddress, u"") << "130 characters without a terminator still fill the buffer";
 
     // A user name is read back while its encoded form fits: up to 93 bytes in the code page.
-    ASSERT_TRUE(record(TRUE, u"p:1", TRUE, std::u16string(93, u'u'), u"").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"p:1", TRUE, std::u16string(93, u'u'), u"").Save());
     ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.m_strUserName, std::u16string(93, u'u'));
-    ASSERT_TRUE(record(TRUE, u"p:1", TRUE, std::u16string(94, u'u'), u"").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"p:1", TRUE, std::u16string(94, u'u'), u"").Save());
     ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.m_strUserName, u"");
 
     // The protected password has no such limit.
     const std::u16string longPassword(400, u'p');
-    ASSERT_TRUE(record(TRUE, u"p:1", TRUE, u"u", longPassword).Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"p:1", TRUE, u"u", longPassword).Save());
     ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.m_strPassword, longPassword);
 }
 
 TEST_F(ProxySettingsTest, APasswordFromAnotherMachineLoadsEmpty) {
-    ASSERT_TRUE(record(TRUE, u"p:1", TRUE, u"user", u"secret").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"p:1", TRUE, u"user", u"secret").Save());
     const auto other = m_registry.machineFolder() / "other-machine-id";
     testsupport::writeFileBytes(other, "ffeeddccbbaa99887766554433221100\n");
     platform::testing::setMachineIdFile(other.string());
@@ -219,20 +211,20 @@ TEST_F(ProxySettingsTest, APasswordFromAnotherMachineLoadsEmpty) {
 }
 
 TEST_F(ProxySettingsTest, WithoutAStoreAndWithoutRightsNothingIsReadOrWritten) {
-    ProxySettings s = record(TRUE, u"p:1", TRUE, u"u", u"p");
+    ProxySettings s = proxyRecord(TRUE, u"p:1", TRUE, u"u", u"p");
     EXPECT_FALSE(s.Load());
     expectRecord(s, FALSE, u"", FALSE, u"", u"");
 
     m_registry.denyMachineWrites();
-    EXPECT_FALSE(record(TRUE, u"p:1", TRUE, u"u", u"p").Save());
+    EXPECT_FALSE(proxyRecord(TRUE, u"p:1", TRUE, u"u", u"p").Save());
     EXPECT_FALSE(std::filesystem::exists(m_registry.machineHive()));
 
     // With the key present but no rights, Save still writes nothing.
     ::chmod(m_registry.machineFolder().c_str(), 0700);
-    ASSERT_TRUE(record(TRUE, u"old:1", FALSE, u"", u"").Save());
+    ASSERT_TRUE(proxyRecord(TRUE, u"old:1", FALSE, u"", u"").Save());
     const std::string before = readFileBytes(m_registry.machineHive());
     m_registry.denyMachineWrites();
-    EXPECT_FALSE(record(TRUE, u"new:2", FALSE, u"", u"").Save());
+    EXPECT_FALSE(proxyRecord(TRUE, u"new:2", FALSE, u"", u"").Save());
     EXPECT_EQ(readFileBytes(m_registry.machineHive()), before);
     ASSERT_TRUE(s.Load()) << "reading needs no rights";
     EXPECT_EQ(s.m_strAddress, u"old:1");

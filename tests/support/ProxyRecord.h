@@ -8,16 +8,23 @@
 
 namespace testsupport {
 
+// A record with every field given, in UTF-16.
+inline ProxySettings proxyRecord(BOOL useProxy, std::u16string address, BOOL useCredentials, std::u16string user,
+                                 std::u16string password) {
+    ProxySettings s;
+    s.m_bUseProxy = useProxy;
+    s.m_strAddress = std::move(address);
+    s.m_bUseCredentials = useCredentials;
+    s.m_strUserName = std::move(user);
+    s.m_strPassword = std::move(password);
+    return s;
+}
+
 // A record with every field given.
 inline ProxySettings proxyRecord(BOOL useProxy, const std::string& address, BOOL useCredentials = FALSE,
                                  const std::string& user = "", const std::string& password = "") {
-    ProxySettings s;
-    s.m_bUseProxy = useProxy;
-    s.m_strAddress = platform::toWide(address);
-    s.m_bUseCredentials = useCredentials;
-    s.m_strUserName = platform::toWide(user);
-    s.m_strPassword = platform::toWide(password);
-    return s;
+    return proxyRecord(useProxy, platform::toWide(address), useCredentials, platform::toWide(user),
+                       platform::toWide(password));
 }
 
 // Through the proxy at address, with credentials when a user is given.
