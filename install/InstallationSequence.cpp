@@ -25,7 +25,9 @@ namespace {
 constexpr DWORD ERROR_SUCCESS_REBOOT_INITIATED = 1641;
 constexpr DWORD ERROR_SUCCESS_REBOOT_REQUIRED = 3010;
 
-void Trace(const char16_t* step) { WriteLog(u"CMainDlg::ProcessComponent", step, u""); }
+void Trace(const char16_t* step) {
+    WriteLog(u"CMainDlg::ProcessComponent", step, u"");
+}
 
 // The file the shell will start for the run entry: in the temporary folder first, else where
 // the shell's own search finds it.
@@ -66,8 +68,8 @@ void ShowInstallationError(const std::u16string& strContent) {
 // The installation-error message with the system's text for the code.
 void ShowInstallationError(DWORD dwError) {
     WCHAR szSystemText[1024] = {0};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, szSystemText,
-                   1024, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
+                   szSystemText, 1024, nullptr);
     const std::u16string strError = theApp.GetText(u"E_INSTALL_COMPONENT_ERROR");
     ShowInstallationError(szSystemText[0] == 0 ? strError
                                                : platform::formatString(u"%s\n\n%s", strError, szSystemText));
@@ -91,12 +93,16 @@ void CMainDlg::Begin() {
 
 void CMainDlg::SetStatusImage(int nIndex, int nImage) {
     m_listComponents.SetItem(nIndex, 0, LVIF_IMAGE, nullptr, nImage, 0, 0, 0);
-    m_listComponents.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // Only the item changed: the rest of the list need not be painted again.
+    RECT rcItem{};
+    if (m_listComponents.GetItemRect(nIndex, &rcItem, LVIR_BOUNDS))
+        m_listComponents.RedrawWindow(&rcItem, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress,
                                     std::list<std::u16string>& removal) {
-    BOOL bOk = CatchDownloadFailure([&] { removal.push_back(DownloadFile(m_strBaseUri, strFile, bShowProgress)); });
+    BOOL bOk =
+        CatchDownloadFailure([&] { removal.push_back(DownloadFile(m_strBaseUri, strFile, bShowProgress)); });
     // A failed download may have left part of its file behind; it goes with the others.
     const std::u16string strPartial = TemporaryFilePath(strFile);
     if (!bOk && !strPartial.empty())
@@ -143,7 +149,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
 BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Start)");
     SetStatusImage(nIndex, 0);
-    m_strCurrentPrereq = platform::formatWithValue(theApp.GetText(u"L_INITIALISING_COMPONENT_0"), component.strName);
+    m_strCurrentPrereq =
+        platform::formatWithValue(theApp.GetText(u"L_INITIALISING_COMPONENT_0"), component.strName);
     UpdateTexts();
     BOOL bResult = TRUE;
     std::list<std::u16string> removal;
@@ -160,7 +167,8 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.
             Trace(u"(Step 3)");
-            m_strCurrentPrereq = platform::formatWithValue(theApp.GetText(u"L_DOWNLOADING_0"), component.strName);
+            m_strCurrentPrereq =
+                platform::formatWithValue(theApp.GetText(u"L_DOWNLOADING_0"), component.strName);
             UpdateTexts();
             for (const auto& pFile : *pPrerequisite->m_pFiles) {
                 if (!DownloadForComponent(pFile->m_strFile, TRUE, removal)) {
@@ -176,7 +184,8 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
             m_strTimeEstimate.clear();
             UpdateTexts();
             if (bResult) {
-                m_strCurrentPrereq = platform::formatWithValue(theApp.GetText(u"L_INSTALLING_0"), component.strName);
+                m_strCurrentPrereq =
+                    platform::formatWithValue(theApp.GetText(u"L_INSTALLING_0"), component.strName);
                 UpdateTexts();
                 bResult = RunInstaller(*pPrerequisite);
             }

@@ -138,6 +138,19 @@ int CListCtrl::InsertItem(const LVITEMW* pItem) {
     return index;
 }
 
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
+    ListWidget* list = listOf(m_hWnd);
+    QTreeWidgetItem* item = list != nullptr ? list->topLevelItem(nItem) : nullptr;
+    if (item == nullptr || lpRect == nullptr || nCode != LVIR_BOUNDS)
+        return FALSE;
+    // The viewport's coordinates, moved to the client area's origin inside the border.
+    const QRect bounds = list->visualItemRect(item).translated(list->viewport()->geometry().topLeft() -
+                                                               list->contentsRect().topLeft());
+    *lpRect =
+        RECT{bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()};
+    return TRUE;
+}
+
 BOOL CListCtrl::SetItem(const LVITEMW* pItem) {
     ListWidget* list = listOf(m_hWnd);
     if (list == nullptr || pItem == nullptr)
@@ -159,7 +172,10 @@ BOOL CListCtrl::SetItem(const LVITEMW* pItem) {
                 list->setCurrentItem(item);
         }
     }
-    invalidate(m_hWnd);
+    // Only the item needs painting again.
+    RECT bounds{};
+    GetItemRect(pItem->iItem, &bounds, LVIR_BOUNDS);
+    invalidate(m_hWnd, QRect(QPoint(bounds.left, bounds.top), QPoint(bounds.right - 1, bounds.bottom - 1)));
     return TRUE;
 }
 

@@ -30,5 +30,7 @@ public:
     BOOL GetItem(LVITEMW* pItem) const;
     std::u16string GetItemText(int nItem, int nSubItem) const;
     int GetItemCount() const;
+    // The whole item (LVIR_BOUNDS) in client coordinates; FALSE for an item that does not exist.
+    BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
     BOOL DeleteAllItems();
 };

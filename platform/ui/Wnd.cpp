@@ -242,9 +242,18 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
     return systemMenuOf(m_hWnd, bRevert != FALSE);
 }
 
-BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT flags) {
+BOOL CWnd::RedrawWindow(LPCRECT rectUpdate, void*, UINT flags) {
     if (!isLiveWindow(m_hWnd))
         return FALSE;
+    if (rectUpdate != nullptr) {
+        const QRect area(QPoint(rectUpdate->left, rectUpdate->top),
+                         QPoint(rectUpdate->right - 1, rectUpdate->bottom - 1));
+        if (flags & RDW_INVALIDATE)
+            invalidate(m_hWnd, area);
+        if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+            repaintNow(m_hWnd, area);
+        return TRUE;
+    }
     if (flags & RDW_INVALIDATE)
         invalidate(m_hWnd);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW))

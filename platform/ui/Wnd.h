@@ -69,7 +69,8 @@ public:
     CMenu* GetSystemMenu(BOOL bRevert) const;
 
     // Invalidates (RDW_INVALIDATE, RDW_ERASE) and, with RDW_UPDATENOW or RDW_ERASENOW, paints at
-    // once, also inside a handler that dispatches no messages.
+    // once, also inside a handler that dispatches no messages; the whole client area, or only
+    // rectUpdate (client coordinates) when given. Update regions are not supported.
     BOOL RedrawWindow(LPCRECT rectUpdate = nullptr, void* rgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void Invalidate(BOOL bErase = TRUE);

@@ -225,6 +225,12 @@ TEST_F(ControlsTest, UpdateDataAndRedrawWindowPaintAtOnce) {
         std::u16string shown;
         dlg.GetDlgItemText(IDC_STEP, shown);
         EXPECT_EQ(shown, u"Downloading");
+        before = paintCount(step);
+        dlg.UpdateData(FALSE);
+        EXPECT_EQ(paintCount(step), before) << "a label whose text stays is not painted again";
+        dlg.m_strStep = u"Installing";
+        dlg.UpdateData(FALSE);
+        EXPECT_GT(paintCount(step), before);
 
         before = paintCount(dlg.m_list.m_hWnd);
         dlg.m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE); // no RDW_UPDATENOW: later
@@ -274,6 +280,22 @@ TEST_F(ControlsTest, ListViewWithSmallImages) {
         dlg.m_list.GetItem(&probe);
         EXPECT_EQ(probe.iImage, 1);
         EXPECT_FALSE(dlg.m_list.SetItem(7, 0, LVIF_IMAGE, nullptr, 1, 0, 0, 0));
+
+        // One item's rectangle, repainted alone at once.
+        RECT first{}, second{};
+        ASSERT_TRUE(dlg.m_list.GetItemRect(0, &first, LVIR_BOUNDS));
+        ASSERT_TRUE(dlg.m_list.GetItemRect(1, &second, LVIR_BOUNDS));
+        EXPECT_FALSE(dlg.m_list.GetItemRect(7, &second, LVIR_BOUNDS));
+        EXPECT_GT(first.bottom, first.top);
+        EXPECT_EQ(second.top, first.bottom) << "rows lie one below the other";
+        EXPECT_GE(first.top, 0);
+        EXPECT_LE(first.right, client.right);
+        const int before = paintCount(dlg.m_list.m_hWnd);
+        dlg.m_list.RedrawWindow(&second, nullptr, RDW_INVALIDATE | RDW_ERASE);
+        EXPECT_EQ(paintCount(dlg.m_list.m_hWnd), before);
+        dlg.m_list.RedrawWindow(&second, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        EXPECT_GT(paintCount(dlg.m_list.m_hWnd), before);
+
         dlg.m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         testsupport::savePicture(dlg.m_hWnd, "TestDialog.png");
     });

@@ -213,6 +213,9 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 void setWindowText(HWND hwnd, const std::u16string& text) {
     if (!isLiveWindow(hwnd))
         return;
+    // A label that keeps its text looks the same: painting it again would only cost time.
+    if (hwnd->kind == WindowKind::Static && hwnd->text == text && hwnd->widget && hwnd->widget->isVisible())
+        return;
     hwnd->text = text;
     QWidget* widget = hwnd->widget.data();
     if (widget == nullptr)
@@ -290,6 +293,41 @@ void invalidate(HWND hwnd) {
     widget->update();
     if (auto* list = dynamic_cast<ListWidget*>(widget))
         list->viewport()->update();
+}
+
+namespace {
+
+// The widget that paints a part of the client area, and that part in its coordinates: a list's
+// items lie in its viewport, inside the border and below the header.
+QWidget* painterOf(HWND hwnd, QRect& area) {
+    QWidget* widget = widgetOf(hwnd);
+    if (auto* list = dynamic_cast<ListWidget*>(widget)) {
+        area.translate(list->contentsRect().topLeft() - list->viewport()->geometry().topLeft());
+        return list->viewport();
+    }
+    return widget;
+}
+
+} // namespace
+
+void repaintNow(HWND hwnd, const QRect& client) {
+    QRect area = client;
+    QWidget* widget = painterOf(hwnd, area);
+    if (widget == nullptr)
+        return;
+    if (widget->isVisible())
+        widget->repaint(area);
+    else
+        invalidate(hwnd, client);
+}
+
+void invalidate(HWND hwnd, const QRect& client) {
+    QRect area = client;
+    QWidget* widget = painterOf(hwnd, area);
+    if (widget == nullptr)
+        return;
+    hwnd->invalidated = true;
+    widget->update(area);
 }
 
 } // namespace platform::ui

@@ -5,6 +5,7 @@
 #include "platform/ui/qt/WindowObject.h"
 
 #include <QPoint>
+#include <QRect>
 
 namespace platform::ui {
 
@@ -29,5 +30,8 @@ void showSystemMenu(HWND hwnd, QPoint at);
 // Paints a window now (RDW_UPDATENOW), or marks it for the next paint.
 void repaintNow(HWND hwnd);
 void invalidate(HWND hwnd);
+// The same for a part of the client area, in client coordinates.
+void repaintNow(HWND hwnd, const QRect& client);
+void invalidate(HWND hwnd, const QRect& client);
 
 } // namespace platform::ui

@@ -70,6 +70,8 @@ QWidget* makeControl(const platform::DialogItemTemplate& item, HWND dialog, QWid
         if (type == SS_ICON)
             return adopt(new IconWidget(face), hwnd);
         auto* label = adopt(new LabelWidget(face), hwnd);
+        // A label fills itself with its colour brush, so what lies behind it need not be painted.
+        label->setAttribute(Qt::WA_OpaquePaintEvent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment((type == SS_CENTER  ? Qt::AlignHCenter
                              : type == SS_RIGHT ? Qt::AlignRight
