@@ -4,21 +4,22 @@
 
 #include <cstddef>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace platform {
 
 class BodyBuffer {
 public:
-    explicit BodyBuffer(std::size_t capacity) : m_bytes(capacity) {}
+    // The bytes are not cleared: only what append wrote is ever read.
+    explicit BodyBuffer(std::size_t capacity) : m_bytes(new char[capacity]), m_capacity(capacity) {}
 
     std::size_t size() const { return m_end - m_begin; }
     bool empty() const { return m_begin == m_end; }
-    std::size_t space() const { return m_bytes.size() - m_end; }
+    std::size_t space() const { return m_capacity - m_end; }
 
     // Appends n bytes; the caller has checked space().
     void append(const char* data, std::size_t n) {
-        std::memcpy(m_bytes.data() + m_end, data, n);
+        std::memcpy(m_bytes.get() + m_end, data, n);
         m_end += n;
     }
 
@@ -27,7 +28,7 @@ public:
         const std::size_t n = size() < max ? size() : max;
         if (n == 0)
             return 0;
-        std::memcpy(out, m_bytes.data() + m_begin, n);
+        std::memcpy(out, m_bytes.get() + m_begin, n);
         m_begin += n;
         if (m_begin == m_end)
             clear();
@@ -37,7 +38,8 @@ public:
     void clear() { m_begin = m_end = 0; }
 
 private:
-    std::vector<char> m_bytes;
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_capacity;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
 };

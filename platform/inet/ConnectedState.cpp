@@ -3,6 +3,7 @@
 
 #include "platform/kernel/LastError.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ifaddrs.h>
 #include <map>
@@ -31,12 +32,30 @@ std::optional<std::vector<testing::NetworkInterface>> machineInterfaces() {
     return interfaces;
 }
 
+// Reading the interfaces is a netlink dump, far dearer than a small download on a fast network,
+// and every download asks; a list at most a second old answers as well.
+constexpr auto kInterfacesFresh = std::chrono::seconds(1);
+
 std::mutex g_sourceLock;
 testing::InterfaceSource g_source;
+std::optional<std::vector<testing::NetworkInterface>> g_machine;
+std::chrono::steady_clock::time_point g_machineRead;
 
-testing::InterfaceSource currentSource() {
-    std::lock_guard lock(g_sourceLock);
-    return g_source ? g_source : testing::InterfaceSource(machineInterfaces);
+std::optional<std::vector<testing::NetworkInterface>> currentInterfaces() {
+    std::unique_lock lock(g_sourceLock);
+    if (g_source) {
+        const testing::InterfaceSource source = g_source;
+        lock.unlock();
+        return source();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!g_machine || now - g_machineRead >= kInterfacesFresh) {
+        g_machine = machineInterfaces();
+        if (!g_machine)
+            return std::nullopt; // a failure is not kept: the next call reads again
+        g_machineRead = now;
+    }
+    return g_machine;
 }
 
 // The variables libcurl takes a proxy from on the preconfigured route.
@@ -80,7 +99,7 @@ BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved) {
         return FALSE;
     }
     *flags = 0;
-    const auto interfaces = platform::currentSource()();
+    const auto interfaces = platform::currentInterfaces();
     if (!interfaces)
         return FALSE;
     *flags = platform::connectionFlags(*interfaces);

@@ -18,16 +18,16 @@ std::string baseFolder() {
     return base;
 }
 
-// Makes the private folder when missing and checks that it is really private.
+// Checks that the folder is really private; makes it first when it is missing. The common case, a
+// folder made earlier, costs one lstat.
 bool ensurePrivateFolder(const std::string& dir) {
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        platform::setLastErrorFromErrno();
-        return false;
-    }
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) {
-        platform::setLastErrorFromErrno();
-        return false;
+        if (errno != ENOENT || (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ||
+            ::lstat(dir.c_str(), &st) != 0) {
+            platform::setLastErrorFromErrno();
+            return false;
+        }
     }
     const bool isRealFolder = S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
     if (!isRealFolder || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
@@ -40,7 +40,8 @@ bool ensurePrivateFolder(const std::string& dir) {
 } // namespace
 
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
-    const std::string dir = baseFolder() + (baseFolder() == "/" ? "" : "/") + "fennick-" + std::to_string(::geteuid());
+    const std::string base = baseFolder();
+    const std::string dir = base + (base == "/" ? "" : "/") + "fennick-" + std::to_string(::geteuid());
     if (!ensurePrivateFolder(dir)) return 0;
     const std::u16string path = platform::toWide(dir + "/");
     if (buffer == nullptr || bufferLength < path.size() + 1) return static_cast<DWORD>(path.size() + 1);
