@@ -1,5 +1,6 @@
 #include "platform/inet/CurlExchange.h"
 
+#include "platform/inet/ConnectionPool.h"
 #include "platform/inet/CurlErrors.h"
 #include "platform/inet/InternetErrors.h"
 #include "platform/kernel/LastError.h"
@@ -57,6 +58,8 @@ bool CurlExchange::configure(const ExchangeSetup& setup) {
               set(CURLOPT_WRITEFUNCTION, &CurlExchange::onBody) && set(CURLOPT_WRITEDATA, this) &&
               set(CURLOPT_PREREQFUNCTION, &CurlExchange::onRequestReady) && set(CURLOPT_PREREQDATA, this) &&
               set(CURLOPT_SOCKOPTFUNCTION, &CurlExchange::onSocket) && set(CURLOPT_SOCKOPTDATA, this);
+    if (ok && connectionPool())
+        ok = set(CURLOPT_SHARE, connectionPool());
     if (ok && !setup.userAgent.empty())
         ok = set(CURLOPT_USERAGENT, setup.userAgent.c_str());
     if (ok && setup.reload) {

@@ -1,22 +1,14 @@
 #include "platform/inet/HttpRequest.h"
 
+#include "platform/inet/ConnectionPool.h"
 #include "platform/kernel/LastError.h"
 
 namespace platform {
 
-namespace {
-
-void initialiseCurlOnce() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-}
-
-} // namespace
-
 HttpRequest::HttpRequest(const SessionSettings& session, std::string url, std::string scheme, DWORD flags)
     : m_session(session), m_url(std::move(url)), m_scheme(std::move(scheme)), m_flags(flags),
       m_buffer(kInternetBufferSize) {
-    initialiseCurlOnce();
+    connectionPool(); // initialises libcurl before the first multi handle
     m_multi.reset(curl_multi_init());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The request behind the handle of InternetOpenUrlW: one address, sent once or more, each send a
-// CurlExchange that replaces the one before. Connections stay in the request's own multi handle,
-// so a send after a complete response reuses its connection.
+// CurlExchange that replaces the one before. Connections come from the process's pool, so a send
+// after a complete response, or the next request to that server, reuses its connection.
 
 #include "platform/inet/BodyBuffer.h"
 #include "platform/inet/CurlExchange.h"

@@ -356,6 +356,27 @@ TEST_F(Internet, ASendDropsTheBodyItReplacesAndBuffersLittle) {
     EXPECT_EQ(*requests[1].bodyBytesSent, kSize);
 }
 
+TEST_F(Internet, OnlyACompleteResponseLeavesItsConnectionToTheNextSession) {
+    FixtureServer server;
+    auto fetch = [&](const std::string& path, bool readAll) {
+        Handle session = openSession();
+        Handle request = openUrl(session, server.url(path));
+        ASSERT_TRUE(request);
+        if (readAll)
+            EXPECT_EQ(readBody(request).bytes, fixtureBytes(0, 5));
+    };
+    fetch("/bytes/5", true);
+    fetch("/bytes/5", true);
+    fetch("/bytes/" + std::to_string(8 << 20), false); // dropped unread
+    fetch("/bytes/5", true);
+
+    const auto requests = server.waitForRequests(4);
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1].peerPort, requests[0].peerPort) << "a new session reuses the idle connection";
+    EXPECT_EQ(requests[2].peerPort, requests[0].peerPort);
+    EXPECT_NE(requests[3].peerPort, requests[2].peerPort) << "a cut response closes its connection";
+}
+
 TEST_F(Internet, HandlesTellTheirKindAndRefuseWhatTheyAreNot) {
     FixtureServer server;
     Handle session = openSession();

@@ -85,6 +85,8 @@ std::vector<LoggedRequest> FixtureServer::requests() const {
             requests.resize(std::max(requests.size(), id));
             requests[id - 1].method = fields[2];
             requests[id - 1].target = fields[3];
+        } else if (fields[0] == "peer" && id <= requests.size()) {
+            requests[id - 1].peerPort = std::stoi(fields[2]);
         } else if (fields[0] == "header" && id <= requests.size()) {
             requests[id - 1].headers.emplace_back(fields[2], fields.size() > 3 ? fields[3] : "");
         } else if (fields[0] == "sent" && id <= requests.size()) {

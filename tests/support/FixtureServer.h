@@ -31,6 +31,7 @@ struct FixtureOptions {
 struct LoggedRequest {
     std::string method;
     std::string target;
+    int peerPort = 0; // the client's end of the connection the request came on
     std::vector<std::pair<std::string, std::string>> headers;
     std::optional<std::uint64_t> bodyBytesSent; // set once the answer is over
 

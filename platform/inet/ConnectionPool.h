@@ -1,0 +1,14 @@
+#pragma once
+// The connections of the whole process: a connection whose response is complete stays open for
+// the next request to the same server through the same route, whichever session or request
+// handle that comes from. An unfinished response closes its connection when it is dropped.
+
+#include <curl/curl.h>
+
+namespace platform {
+
+// The pool every transfer takes its connection from; nullptr when libcurl could not make one
+// (each request handle then keeps its connections to itself).
+CURLSH* connectionPool();
+
+} // namespace platform
