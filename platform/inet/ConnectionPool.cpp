@@ -25,10 +25,9 @@ public:
     Pool() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m_share = curl_share_init();
-        if (m_share &&
-            (curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, lockPool) != CURLSHE_OK ||
-             curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, unlockPool) != CURLSHE_OK ||
-             curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK)) {
+        if (m_share && (curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, lockPool) != CURLSHE_OK ||
+                        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, unlockPool) != CURLSHE_OK ||
+                        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK)) {
             curl_share_cleanup(m_share);
             m_share = nullptr;
         }
