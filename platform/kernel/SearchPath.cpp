@@ -26,21 +26,32 @@ std::string absolute(const std::string& path) {
 std::string find(const std::string& name, const char* folders) {
     if (name.find('/') != std::string::npos)
         return isRegularFile(name) ? absolute(name) : std::string();
-    const std::string list = folders != nullptr ? folders : "/usr/bin:/bin";
-    std::size_t begin = 0;
-    while (begin <= list.size()) {
-        std::size_t end = list.find(':', begin);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string folder = list.substr(begin, end - begin);
-        if (!folder.empty() && isRegularFile(folder + "/" + name))
-            return absolute(folder + "/" + name);
-        begin = end + 1;
-    }
-    return {};
+    const auto fileIn = [&](const std::string& folder) -> std::optional<std::string> {
+        if (!isRegularFile(folder + "/" + name))
+            return std::nullopt;
+        return absolute(folder + "/" + name);
+    };
+    return platform::firstInFolders(folders != nullptr ? folders : "/usr/bin:/bin", fileIn).value_or("");
 }
 
 } // namespace
+
+std::optional<std::string>
+platform::firstInFolders(std::string_view list,
+                         const std::function<std::optional<std::string>(const std::string&)>& match) {
+    std::size_t begin = 0;
+    while (begin <= list.size()) {
+        std::size_t end = list.find(':', begin);
+        if (end == std::string_view::npos)
+            end = list.size();
+        const std::string folder(list.substr(begin, end - begin));
+        if (!folder.empty())
+            if (auto found = match(folder))
+                return found;
+        begin = end + 1;
+    }
+    return std::nullopt;
+}
 
 DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD bufferLength, LPWSTR buffer,
                   LPWSTR* filePart) {

@@ -3,6 +3,7 @@
 #include "platform/base/WideString.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/LastError.h"
+#include "platform/kernel/SearchPath.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -91,22 +92,15 @@ bool startsLikeAProgram(const std::string& path) {
 
 std::optional<std::string> findProgramOnPath(std::string_view name) {
     const char* path = std::getenv("PATH");
-    const std::string_view entries = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t begin = 0;
-    while (begin <= entries.size()) {
-        std::size_t end = entries.find(':', begin);
-        if (end == std::string_view::npos)
-            end = entries.size();
-        const std::string_view folder = entries.substr(begin, end - begin);
-        // Empty entries would mean the working folder, which is searched on its own terms.
-        if (!folder.empty()) {
-            std::string candidate = std::string(folder) + "/" + std::string(name);
-            if (candidate[0] == '/' && isRunnableFile(candidate))
-                return candidate;
-        }
-        begin = end + 1;
-    }
-    return std::nullopt;
+    // Empty entries would mean the working folder, which is searched on its own terms; they are
+    // skipped, and so are relative ones.
+    return firstInFolders(path != nullptr ? path : "/usr/bin:/bin",
+                          [&](const std::string& folder) -> std::optional<std::string> {
+                              std::string candidate = folder + "/" + std::string(name);
+                              if (candidate[0] == '/' && isRunnableFile(candidate))
+                                  return candidate;
+                              return std::nullopt;
+                          });
 }
 
 std::optional<ShellTarget> resolveShellTarget(std::u16string_view file, std::u16string_view folder) {

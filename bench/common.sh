@@ -1,0 +1,60 @@
+# What both benchmark scripts share; sourced, not run. Needs repo and build set.
+
+# build_bench TARGET: the benchmarks' packages, and TARGET in the Release build of its own.
+build_bench() {
+    "$repo/scripts/install-deps" bench
+    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFENNICK_SANITIZE=OFF -DFENNICK_TESTS=OFF >/dev/null
+    cmake --build "$build" --target "$1" -j2 >/dev/null
+}
+
+# choose_cpus: sets cpus (as given in BENCH_CPUS, by default the first two CPUs of this shell's
+# affinity list, as on the two-core machines it targets) and pin (the command prefix, empty for
+# "all").
+choose_cpus() {
+    pin=()
+    cpus=${BENCH_CPUS:-}
+    if [ -z "$cpus" ]; then
+        cpus=$(python3 -c 'import os; print(",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:2]))')
+    fi
+    if [ "$cpus" != "all" ]; then
+        pin=(taskset -c "$cpus")
+    fi
+}
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# run_nginx URL: starts nginx with $work/nginx.conf as a child (its id in nginx_pid) and waits
+# until it answers URL; fails, with nginx_pid cleared, when nginx ends or does not answer in 5 s.
+run_nginx() {
+    "${pin[@]}" nginx -p "$work" -c "$work/nginx.conf" -e "$work/logs/error.log" &
+    nginx_pid=$!
+    local i
+    for i in $(seq 50); do
+        if curl -sf -o /dev/null "$1" 2>/dev/null; then
+            return 0
+        fi
+        if ! kill -0 "$nginx_pid" 2>/dev/null; then
+            wait "$nginx_pid" 2>/dev/null || true
+            nginx_pid=""
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# median VALUES...: the middle value, or the mean of the two middle ones.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+maximum() {
+    printf '%s\n' "$@" | sort -g | tail -1
+}
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'
+}
+verdict() { # verdict VALUE LIMIT: "met" when VALUE <= LIMIT
+    awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l) ? "met" : "MISSED" }'
+}
