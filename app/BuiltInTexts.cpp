@@ -7,7 +7,8 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"C_CANCEL", u"Abbrechen", u"Cancel"},
     {u"E_CONNECTION_TEST_FAILED", u"Verbindungstest fehlgeschlagen", u"Connection Test Failed"},
     {u"E_FILE_NOT_FOUND", u"Datei nicht gefunden", u"File Not Found"},
-    {u"E_FILE_NOT_FOUND_TERMINATING", u"Die Datei \"%s\" wurde nicht gefunden.\r\nDie Installation wird abgebrochen.",
+    {u"E_FILE_NOT_FOUND_TERMINATING",
+     u"Die Datei \"%s\" wurde nicht gefunden.\r\nDie Installation wird abgebrochen.",
      u"The file \"%s\" could not be found.\r\nThe installation will be terminated."},
     {u"E_INSTALLATION_ERROR", u"Installationsfehler", u"Installation Error"},
     {u"E_INSTALL_COMPONENT_ERROR", u"Bei der Installation der Komponente ist ein Fehler aufgetreten.",
@@ -24,7 +25,8 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"L_COMPONENT_INSTALLATION", u"Komponenteninstallation", u"Component Installation"},
     {u"L_CONFIGURE_PROXY_SETTINGS", u"Proxy-Einstellungen festlegen", u"Configure Proxy Settings"},
     {u"L_CONFIGURE_PROXY_SETTINGS_DESC",
-     u"Falls Sie einen Proxy-Server verwenden, aktivieren Sie bitte die Option \"Proxy-Server verwenden\", und "
+     u"Falls Sie einen Proxy-Server verwenden, aktivieren Sie bitte die Option \"Proxy-Server verwenden\", "
+     u"und "
      u"passen Sie die Einstellungen Ihrer Konfiguration entsprechend an.",
      u"If you are using a proxy server, please enable the \"Use Proxy Server\" checkbox below and adjust the "
      u"settings according to your configuration."},
@@ -34,7 +36,8 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"L_USERNAME", u"Benutzer", u"Username"},
     {u"L_PASSWORD", u"Kennwort", u"Password"},
     {u"L_TEST_SETTINGS", u"Einstellungen testen", u"Test Settings"},
-    {u"L_INITIALISING_COMPONENT_0", u"Komponente \"%s\" wird initialisiert...", u"Initialising component \"%s\"..."},
+    {u"L_INITIALISING_COMPONENT_0", u"Komponente \"%s\" wird initialisiert...",
+     u"Initialising component \"%s\"..."},
     {u"L_DOWNLOADING_0", u"%s wird heruntergeladen...", u"Downloading %s..."},
     {u"L_INSTALLING_0", u"%s wird installiert...", u"Installing %s..."},
     {u"L_REMOVING_TEMP_FILES", u"Temporäre Dateien werden entfernt...", u"Removing temporary files..."},
@@ -50,4 +53,6 @@ constexpr BUILTIN_TEXT kTexts[] = {
 
 } // namespace
 
-std::span<const BUILTIN_TEXT> BuiltInTexts() { return kTexts; }
+std::span<const BUILTIN_TEXT> BuiltInTexts() {
+    return kTexts;
+}

@@ -25,8 +25,10 @@ std::optional<XmlNode> ChooseSection(const XmlDocument& doc, LANGID langId) {
         const auto win = attributes ? attributes->getNamedItem(u"win") : std::nullopt;
         // A section without "win" reads as 0, like a value without digits.
         const unsigned w = static_cast<unsigned>(_wtoi(win ? win->text() : std::u16string()));
-        if ((w & 9) == 9) fallback = section;
-        if ((langId & w) == w) return section;
+        if ((w & 9) == 9)
+            fallback = section;
+        if ((langId & w) == w)
+            return section;
     }
     return fallback;
 }
@@ -36,7 +38,8 @@ void FillFromSection(TEXT_TABLE& table, const XmlNode& section) {
     for (long i = 0; i < children.length(); ++i) {
         const XmlNode child = children.item(i);
         const auto attributes = child.attributes();
-        if (!attributes) continue; // not an element
+        if (!attributes)
+            continue; // not an element
         const auto id = attributes->getNamedItem(u"id");
         // A text element without "id" is stored under the empty key.
         table[id ? id->text() : std::u16string()] = child.text();
@@ -68,18 +71,22 @@ void CFennickApp::LoadTexts(std::u16string path) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (auto doc = XmlDocument::create()) {
         if (doc->load(path) || doc->load(u"Prerequisites.xml")) {
-            if (const auto section = ChooseSection(*doc, langId)) FillFromSection(table, *section);
+            if (const auto section = ChooseSection(*doc, langId))
+                FillFromSection(table, *section);
         }
     }
-    if (table.empty()) FillBuiltIn(table, langId);
+    if (table.empty())
+        FillBuiltIn(table, langId);
     CoUninitialize();
 }
 
 std::u16string CFennickApp::GetText(std::u16string key) const {
     std::u16string result = key;
-    if (!m_pTexts) return result;
+    if (!m_pTexts)
+        return result;
     const auto it = m_pTexts->find(key);
-    if (it == m_pTexts->end()) return result;
+    if (it == m_pTexts->end())
+        return result;
     result = it->second;
     ReplaceAll(result, u"\\r\\n", u"\r\n");
     ReplaceAll(result, u"\\r", u"\r");

@@ -11,7 +11,8 @@ namespace {
 // One call, one line: line breaks inside a text become blanks.
 void breaksToBlanks(std::u16string& text) {
     for (auto& c : text)
-        if (c == u'\r' || c == u'\n') c = u' ';
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
 }
 
 // One byte per character: U+0000 to U+00FF as the byte of that value, anything above as "?".
@@ -25,7 +26,8 @@ std::string toFileBytes(const std::u16string& line) {
             continue;
         }
         // A surrogate pair is one character.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF)
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 &&
+            line[i + 1] <= 0xDFFF)
             ++i;
         bytes.push_back('?');
     }
@@ -42,12 +44,15 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
     WCHAR szTempPath[MAX_PATH] = {0};
     WCHAR szLogFile[MAX_PATH] = {0};
     const DWORD length = GetTempPathW(MAX_PATH, szTempPath);
-    if (length == 0 || length >= MAX_PATH) return;
-    if (PathCombineW(szLogFile, szTempPath, u"Fennick.log") == nullptr) return;
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    if (PathCombineW(szLogFile, szTempPath, u"Fennick.log") == nullptr)
+        return;
 
     platform::UniqueHandle file(CreateFileW(szLogFile, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return;
+    if (!file.valid())
+        return;
 
     __time64_t now = _time64(nullptr);
     std::tm local{};
@@ -60,8 +65,8 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
         minute = local.tm_min;
         second = local.tm_sec;
     }
-    const std::u16string line = platform::formatString(u"%02d.%02d.%04d %02d:%02d:%02d\t%s\t%s\t%s\r\n", day, month,
-                                                       year, hour, minute, second, method, step, text);
+    const std::u16string line = platform::formatString(u"%02d.%02d.%04d %02d:%02d:%02d\t%s\t%s\t%s\r\n", day,
+                                                       month, year, hour, minute, second, method, step, text);
     // One write per line, so lines of two running instances never interleave.
     const std::string bytes = toFileBytes(line);
     DWORD written = 0;

@@ -18,7 +18,9 @@
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
 // A name from a description must stay inside the temporary folder: not absolute, no "..".
 bool IsSafeRelativeName(const std::u16string& name) {
@@ -63,7 +65,8 @@ std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
     return base + file;
 }
 
-std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress) {
+std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName,
+                                      BOOL bShowProgress) {
     WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName, u"");
     BOOL bOk = FALSE;
     std::u16string strLocalPath;
@@ -79,8 +82,8 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         ProxySettings settings;
         settings.Load();
         m_bFirstProgress = TRUE;
-        bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0, bShowProgress ? DownloadProgressCallback : nullptr,
-                             this);
+        bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0,
+                             bShowProgress ? DownloadProgressCallback : nullptr, this);
     } catch (CSystemException* e) {
         ShowDownloadFailure(e->GetMessageText());
         throw;

@@ -15,8 +15,8 @@ bool IsWhiteLabel(int nID) {
 } // namespace
 
 CMainDlg::CMainDlg()
-    : CDialog(IDD_FENNICK_DIALOG, nullptr), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)), m_bFirstProgress(FALSE),
-      m_timeDownloadStart(0), m_timeLastUpdate(0) {}
+    : CDialog(IDD_FENNICK_DIALOG, nullptr), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)),
+      m_bFirstProgress(FALSE), m_timeDownloadStart(0), m_timeLastUpdate(0) {}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -78,8 +78,8 @@ void CMainDlg::InitListView() {
 
     RECT rcClient{};
     m_listComponents.GetClientRect(&rcClient);
-    m_listComponents.InsertColumn(0, u"", LVCFMT_LEFT, rcClient.right - rcClient.left - GetSystemMetrics(SM_CXVSCROLL),
-                                  0);
+    m_listComponents.InsertColumn(0, u"", LVCFMT_LEFT,
+                                  rcClient.right - rcClient.left - GetSystemMetrics(SM_CXVSCROLL), 0);
 
     for (const COMPONENT& component : *m_pComponents)
         m_listComponents.InsertItem(m_listComponents.GetItemCount(), component.strName.c_str(), -1);
@@ -103,8 +103,8 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     } else if (nID == SC_CLOSE) {
         const int nAnswer =
             theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"Q_ABORT_INSTALLATION"),
-                               theApp.GetText(u"Q_ABORT_INSTALLATION_DESC"), TDCBF_YES_BUTTON | TDCBF_NO_BUTTON,
-                               TD_WARNING_ICON);
+                               theApp.GetText(u"Q_ABORT_INSTALLATION_DESC"),
+                               TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, TD_WARNING_ICON);
         if (nAnswer == IDYES)
             EndDialog(IDABORT);
     } else {
@@ -128,7 +128,9 @@ void CMainDlg::OnPaint() {
     dc.DrawIcon(x, y, m_hIcon);
 }
 
-HCURSOR CMainDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+HCURSOR CMainDlg::OnQueryDragIcon() {
+    return static_cast<HCURSOR>(m_hIcon);
+}
 
 HBRUSH CMainDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);

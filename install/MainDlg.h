@@ -67,12 +67,12 @@ private:
     void SetStatusImage(int nIndex, int nImage);
     // Downloads one file of a component onto the removal list; FALSE (the failure released) when
     // it failed, with whatever it left behind on the list as well.
-    BOOL DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress, std::list<std::u16string>& removal);
+    BOOL DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress,
+                              std::list<std::u16string>& removal);
     // Verifies, starts and waits for the installer and judges its exit code.
     BOOL RunInstaller(const CPrerequisite& prerequisite);
 
 protected:
-
     friend void DownloadProgressCallback(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* context);
 
 public:

@@ -52,13 +52,15 @@ void DownloadProgressCallback(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* c
     if (now - pDlg->m_timeDownloadStart < 1 || now - pDlg->m_timeLastUpdate < 1)
         return;
 
-    const double rate = static_cast<double>(bytesDone / static_cast<ULONGLONG>(now - pDlg->m_timeDownloadStart));
-    pDlg->m_strDownloadSpeed = platform::formatWithValue(theApp.GetText(u"L_DOWNLOAD_SPEED"), FormatByteSize(rate));
+    const double rate =
+        static_cast<double>(bytesDone / static_cast<ULONGLONG>(now - pDlg->m_timeDownloadStart));
+    pDlg->m_strDownloadSpeed =
+        platform::formatWithValue(theApp.GetText(u"L_DOWNLOAD_SPEED"), FormatByteSize(rate));
     // Less than a byte a second gives no estimate.
     if (rate > 0) {
         const CTimeSpan remaining(SecondsRemaining(bytesDone, bytesTotal, rate));
-        pDlg->m_strTimeEstimate =
-            platform::formatWithValue(theApp.GetText(u"L_ESTIMATED_TIME_REMAINING"), remaining.Format(u"%H:%M:%S"));
+        pDlg->m_strTimeEstimate = platform::formatWithValue(theApp.GetText(u"L_ESTIMATED_TIME_REMAINING"),
+                                                            remaining.Format(u"%H:%M:%S"));
     } else {
         pDlg->m_strTimeEstimate.clear();
     }

@@ -19,24 +19,27 @@ using platform::UniqueHandle;
 using platform::UniqueInternetHandle;
 
 constexpr const char16_t* kUserAgent = u"Tarvena Fennick";
-constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION;
+constexpr DWORD kOpenFlags =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION;
 constexpr DWORD kBlockSize = 4096;
-constexpr DWORD kConnectedBits = INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_LAN | INTERNET_CONNECTION_PROXY |
-                                 INTERNET_CONNECTION_CONFIGURED;
+constexpr DWORD kConnectedBits = INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_LAN |
+                                 INTERNET_CONNECTION_PROXY | INTERNET_CONNECTION_CONFIGURED;
 // The platform's buffers hold 260 units with the terminator.
 constexpr std::size_t kMaxSettingLength = 259;
 
 // A value that does not fit its buffer is refused, never cut.
 void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* what) {
     if (value.size() > kMaxSettingLength)
-        throw new CTextException(operation, platform::formatString(u"The %s is longer than 259 characters.", what));
+        throw new CTextException(operation,
+                                 platform::formatString(u"The %s is longer than 259 characters.", what));
 }
 
 HINTERNET OpenInternet(const ProxySettings& settings) {
     HINTERNET internet = nullptr;
     if (settings.m_bUseProxy) {
         RequireFits(settings.m_strAddress, u"InternetOpen", u"proxy address");
-        internet = InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PROXY, settings.m_strAddress.c_str(), nullptr, 0);
+        internet =
+            InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PROXY, settings.m_strAddress.c_str(), nullptr, 0);
     } else {
         internet = InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     }
@@ -52,8 +55,8 @@ void CheckConnectedState() {
     if (flags & kConnectedBits)
         return;
     const char16_t* text = (flags & INTERNET_CONNECTION_MODEM_BUSY) ? u"INTERNET_CONNECTION_MODEM_BUSY"
-                           : (flags & INTERNET_CONNECTION_OFFLINE) ? u"INTERNET_CONNECTION_OFFLINE"
-                                                                   : u"UNKNOWN_ERROR";
+                           : (flags & INTERNET_CONNECTION_OFFLINE)  ? u"INTERNET_CONNECTION_OFFLINE"
+                                                                    : u"UNKNOWN_ERROR";
     throw new CTextException(u"InternetGetConnectedState", text);
 }
 
@@ -122,7 +125,8 @@ HANDLE CreateLocalFile(const std::u16string& localPath) {
 ULONGLONG TotalSize(HINTERNET request, DWORD available) {
     ULONGLONG length = 0;
     DWORD size = sizeof length;
-    if (HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, &length, &size, nullptr))
+    if (HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER64, &length, &size,
+                       nullptr))
         return length;
     return available;
 }
@@ -183,7 +187,8 @@ BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16s
         file.reset(CreateLocalFile(localPath));
     const DWORD available = QueryDataAvailable(request.get());
     const ULONGLONG total = TotalSize(request.get(), available);
-    const ULONGLONG received = Transfer(request.get(), file.valid() ? file.get() : nullptr, total, callback, context);
+    const ULONGLONG received =
+        Transfer(request.get(), file.valid() ? file.get() : nullptr, total, callback, context);
 
     // 12. A file counts as written only once its last bytes are on disk.
     if (file.valid() && !FlushFileBuffers(file.get()))

@@ -24,8 +24,8 @@ constexpr ULONGLONG kTestFileSize = 5;
 
 } // namespace
 
-BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expectedSize, std::u16string* errorText,
-             BOOL* proxyRequired) {
+BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expectedSize,
+             std::u16string* errorText, BOOL* proxyRequired) {
     if (proxyRequired != nullptr)
         *proxyRequired = FALSE;
     BOOL result = FALSE;

@@ -18,7 +18,8 @@ struct Conversion {
 };
 
 void appendAscii(std::u16string& out, std::string_view s) {
-    for (char c : s) out.push_back(static_cast<unsigned char>(c));
+    for (char c : s)
+        out.push_back(static_cast<unsigned char>(c));
 }
 
 // Pads body (already with its sign) to the width; zero padding goes after the sign.
@@ -33,7 +34,8 @@ void appendPadded(std::u16string& out, std::u16string body, const Conversion& co
         out += body;
         out.append(pad, u' ');
     } else if (conv.zero && numeric) {
-        std::size_t signLen = (!body.empty() && (body[0] == u'-' || body[0] == u'+' || body[0] == u' ')) ? 1 : 0;
+        std::size_t signLen =
+            (!body.empty() && (body[0] == u'-' || body[0] == u'+' || body[0] == u' ')) ? 1 : 0;
         out.append(body, 0, signLen);
         out.append(pad, u'0');
         out.append(body, signLen, std::u16string::npos);
@@ -44,9 +46,12 @@ void appendPadded(std::u16string& out, std::u16string body, const Conversion& co
 }
 
 std::u16string signPrefix(bool negative, const Conversion& conv) {
-    if (negative) return u"-";
-    if (conv.plus) return u"+";
-    if (conv.space) return u" ";
+    if (negative)
+        return u"-";
+    if (conv.plus)
+        return u"+";
+    if (conv.space)
+        return u" ";
     return u"";
 }
 
@@ -56,7 +61,8 @@ std::u16string integerBody(unsigned long long magnitude, bool negative, int base
     auto res = std::to_chars(buf, buf + sizeof buf, magnitude, base);
     std::string digits(buf, res.ptr);
     if (upper)
-        for (auto& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (auto& c : digits)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (conv.precision >= 0 && static_cast<int>(digits.size()) < conv.precision)
         digits.insert(0, static_cast<std::size_t>(conv.precision) - digits.size(), '0');
     std::u16string body = signPrefix(negative, conv);
@@ -86,23 +92,33 @@ std::u16string floatingBody(double v, const Conversion& conv) {
 std::size_t parseConversion(std::u16string_view f, std::size_t i, Conversion& conv) {
     for (; i < f.size(); ++i) {
         const char16_t c = f[i];
-        if (c == u'-') conv.left = true;
-        else if (c == u'0') conv.zero = true;
-        else if (c == u'+') conv.plus = true;
-        else if (c == u' ') conv.space = true;
-        else break;
+        if (c == u'-')
+            conv.left = true;
+        else if (c == u'0')
+            conv.zero = true;
+        else if (c == u'+')
+            conv.plus = true;
+        else if (c == u' ')
+            conv.space = true;
+        else
+            break;
     }
-    for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i) conv.width = conv.width * 10 + (f[i] - u'0');
+    for (; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
+        conv.width = conv.width * 10 + (f[i] - u'0');
     if (i < f.size() && f[i] == u'.') {
         conv.precision = 0;
         for (++i; i < f.size() && f[i] >= u'0' && f[i] <= u'9'; ++i)
             conv.precision = conv.precision * 10 + (f[i] - u'0');
     }
-    if (conv.width > 4096 || conv.precision > 4096) return std::u16string_view::npos;
-    if (f.substr(i, 3) == u"I64") i += 3;
+    if (conv.width > 4096 || conv.precision > 4096)
+        return std::u16string_view::npos;
+    if (f.substr(i, 3) == u"I64")
+        i += 3;
     else
-        while (i < f.size() && (f[i] == u'l' || f[i] == u'h')) ++i;
-    if (i >= f.size()) return std::u16string_view::npos;
+        while (i < f.size() && (f[i] == u'l' || f[i] == u'h'))
+            ++i;
+    if (i >= f.size())
+        return std::u16string_view::npos;
     conv.conversion = f[i];
     return i + 1;
 }
@@ -127,11 +143,13 @@ bool formatOne(std::u16string& out, const Conversion& conv, const FormatArg& arg
     case u'u':
     case u'x':
     case u'X': {
-        if (arg.kind() != K::Signed && arg.kind() != K::Unsigned) return false;
-        unsigned long long v = arg.kind() == K::Unsigned ? arg.asUnsigned()
-                                                           : static_cast<unsigned long long>(arg.asSigned());
+        if (arg.kind() != K::Signed && arg.kind() != K::Unsigned)
+            return false;
+        unsigned long long v =
+            arg.kind() == K::Unsigned ? arg.asUnsigned() : static_cast<unsigned long long>(arg.asSigned());
         // A negative int shows as its 32-bit pattern, as the platform's formatter does.
-        if (arg.kind() == K::Signed && arg.asSigned() < 0 && arg.asSigned() >= INT32_MIN) v &= 0xFFFFFFFFull;
+        if (arg.kind() == K::Signed && arg.asSigned() < 0 && arg.asSigned() >= INT32_MIN)
+            v &= 0xFFFFFFFFull;
         const int base = conv.conversion == u'u' ? 10 : 16;
         Conversion s = conv;
         s.plus = s.space = false;
@@ -198,7 +216,8 @@ std::u16string formatArgs(std::u16string_view format, std::span<const FormatArg>
 std::u16string formatWithValue(std::u16string_view text, std::u16string_view value) {
     std::u16string out(text);
     const auto pos = out.find(u"%s");
-    if (pos != std::u16string::npos) out.replace(pos, 2, value);
+    if (pos != std::u16string::npos)
+        out.replace(pos, 2, value);
     return out;
 }
 

@@ -47,8 +47,7 @@ private:
 // Numbers use a full stop as decimal separator in every locale.
 std::u16string formatArgs(std::u16string_view format, std::span<const FormatArg> args);
 
-template <class... Args>
-std::u16string formatString(std::u16string_view format, const Args&... args) {
+template <class... Args> std::u16string formatString(std::u16string_view format, const Args&... args) {
     const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
     return formatArgs(format, list);
 }

@@ -36,10 +36,14 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 // Length of the sequence a lead byte announces, 0 for a byte that cannot lead.
 int sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
     return 0;
 }
 
@@ -100,7 +104,8 @@ std::string toUtf8(std::u16string_view wide) {
 std::u16string latin1ToWide(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
-    for (char c : bytes) out.push_back(static_cast<unsigned char>(c));
+    for (char c : bytes)
+        out.push_back(static_cast<unsigned char>(c));
     return out;
 }
 

@@ -68,14 +68,25 @@ int openFlags(DWORD access, DWORD disposition, bool& ok) {
     int flags = O_CLOEXEC;
     flags |= (read && write) ? O_RDWR : write ? O_WRONLY : O_RDONLY;
     // Append-only access appends every write, as the platform does for FILE_APPEND_DATA alone.
-    if ((access & FILE_APPEND_DATA) && !(access & GENERIC_WRITE)) flags |= O_APPEND;
+    if ((access & FILE_APPEND_DATA) && !(access & GENERIC_WRITE))
+        flags |= O_APPEND;
     switch (disposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
-    default: ok = false;
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        flags |= O_TRUNC;
+        break;
+    default:
+        ok = false;
     }
     return flags;
 }
@@ -83,15 +94,19 @@ int openFlags(DWORD access, DWORD disposition, bool& ok) {
 // ENOENT is "file not found" when the folder exists and "path not found" when it does not.
 DWORD missingFileError(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) return ERROR_FILE_NOT_FOUND;
+    if (slash == std::string::npos || slash == 0)
+        return ERROR_FILE_NOT_FOUND;
     struct stat st {};
     const std::string dir = path.substr(0, slash);
-    return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? ERROR_FILE_NOT_FOUND
+                                                                  : ERROR_PATH_NOT_FOUND;
 }
 
 void setLastErrorForPath(const std::string& path) {
-    if (errno == ENOENT) SetLastError(missingFileError(path));
-    else platform::setLastErrorFromErrno();
+    if (errno == ENOENT)
+        SetLastError(missingFileError(path));
+    else
+        platform::setLastErrorFromErrno();
 }
 
 } // namespace
@@ -101,7 +116,8 @@ namespace platform {
 std::string nativePath(std::u16string_view path) {
     std::string out = toUtf8(path);
     for (auto& c : out)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     return out;
 }
 
@@ -161,7 +177,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, void* overlapped) {
-    if (bytesRead) *bytesRead = 0;
+    if (bytesRead)
+        *bytesRead = 0;
     const int fd = platform::fileDescriptor(file);
     if (fd < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -175,7 +192,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
         platform::setLastErrorFromErrno();
         return FALSE;
     }
-    if (bytesRead) *bytesRead = static_cast<DWORD>(n);
+    if (bytesRead)
+        *bytesRead = static_cast<DWORD>(n);
     return TRUE;
 }
 

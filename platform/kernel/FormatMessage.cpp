@@ -10,7 +10,8 @@ std::u16string_view systemMessageText(DWORD messageId, DWORD languageId) {
     const LANGID language = languageId != 0 ? static_cast<LANGID>(languageId) : GetUserDefaultLangID();
     const bool german = PRIMARYLANGID(language) == LANG_GERMAN;
     for (const auto& entry : systemMessages())
-        if (entry.code == messageId) return german ? entry.german : entry.english;
+        if (entry.code == messageId)
+            return german ? entry.german : entry.english;
     return {};
 }
 

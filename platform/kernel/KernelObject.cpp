@@ -4,10 +4,13 @@
 
 namespace platform {
 
-HANDLE makeHandle(std::unique_ptr<KernelObject> object) { return object.release(); }
+HANDLE makeHandle(std::unique_ptr<KernelObject> object) {
+    return object.release();
+}
 
 KernelObject* objectOf(HANDLE handle) {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return nullptr;
     return static_cast<KernelObject*>(handle);
 }
 

@@ -22,7 +22,9 @@ HANDLE makeHandle(std::unique_ptr<KernelObject> object);
 // The object behind a handle, or null for null and INVALID_HANDLE_VALUE.
 KernelObject* objectOf(HANDLE handle);
 
-template <class T> T* objectAs(HANDLE handle) { return dynamic_cast<T*>(objectOf(handle)); }
+template <class T> T* objectAs(HANDLE handle) {
+    return dynamic_cast<T*>(objectOf(handle));
+}
 
 } // namespace platform
 
@@ -41,7 +43,8 @@ public:
     UniqueHandle& operator=(const UniqueHandle&) = delete;
     UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.release()) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) reset(other.release());
+        if (this != &other)
+            reset(other.release());
         return *this;
     }
 
@@ -53,7 +56,8 @@ public:
         return h;
     }
     void reset(HANDLE h = INVALID_HANDLE_VALUE) {
-        if (valid()) CloseHandle(m_handle);
+        if (valid())
+            CloseHandle(m_handle);
         m_handle = h;
     }
 

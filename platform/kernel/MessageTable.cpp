@@ -28,10 +28,12 @@ constexpr SystemMessage kMessages[] = {
     {ERROR_WRITE_PROTECT, u"The media is write protected.\r\n", u"Der Datenträger ist schreibgeschützt.\r\n"},
     {ERROR_GEN_FAILURE, u"A device attached to the system is not functioning.\r\n",
      u"Ein an das System angeschlossenes Gerät funktioniert nicht.\r\n"},
-    {ERROR_SHARING_VIOLATION, u"The process cannot access the file because it is being used by another process.\r\n",
+    {ERROR_SHARING_VIOLATION,
+     u"The process cannot access the file because it is being used by another process.\r\n",
      u"Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird.\r\n"},
     {ERROR_HANDLE_EOF, u"Reached the end of the file.\r\n", u"Das Dateiende wurde erreicht.\r\n"},
-    {ERROR_NOT_SUPPORTED, u"The request is not supported.\r\n", u"Die Anforderung wird nicht unterstützt.\r\n"},
+    {ERROR_NOT_SUPPORTED, u"The request is not supported.\r\n",
+     u"Die Anforderung wird nicht unterstützt.\r\n"},
     {ERROR_FILE_EXISTS, u"The file exists.\r\n", u"Die Datei ist vorhanden.\r\n"},
     {ERROR_INVALID_PARAMETER, u"The parameter is incorrect.\r\n", u"Falscher Parameter.\r\n"},
     {ERROR_BROKEN_PIPE, u"The pipe has been ended.\r\n", u"Die Pipe wurde beendet.\r\n"},
@@ -77,32 +79,38 @@ constexpr SystemMessage kMessages[] = {
     // Trust check for signed code
     {static_cast<DWORD>(TRUST_E_PROVIDER_UNKNOWN), u"The requested trust check is not known.\r\n",
      u"Die angeforderte Vertrauensprüfung ist unbekannt.\r\n"},
-    {static_cast<DWORD>(TRUST_E_SUBJECT_FORM_UNKNOWN), u"The trust check does not support this kind of subject.\r\n",
+    {static_cast<DWORD>(TRUST_E_SUBJECT_FORM_UNKNOWN),
+     u"The trust check does not support this kind of subject.\r\n",
      u"Die Vertrauensprüfung unterstützt diese Art von Objekt nicht.\r\n"},
     {static_cast<DWORD>(TRUST_E_NOSIGNATURE), u"No signature was found for the file.\r\n",
      u"Für die Datei wurde keine Signatur gefunden.\r\n"},
-    {static_cast<DWORD>(CERT_E_EXPIRED), u"A certificate of the signature has expired or is not yet valid.\r\n",
+    {static_cast<DWORD>(CERT_E_EXPIRED),
+     u"A certificate of the signature has expired or is not yet valid.\r\n",
      u"Ein Zertifikat der Signatur ist abgelaufen oder noch nicht gültig.\r\n"},
     {static_cast<DWORD>(CERT_E_UNTRUSTEDROOT),
      u"The certificate chain of the signature ends in a certificate that is not trusted.\r\n",
      u"Die Zertifikatkette der Signatur endet in einem Zertifikat, dem nicht vertraut wird.\r\n"},
     {static_cast<DWORD>(CERT_E_CHAINING),
      u"No certificate chain could be built from the signer to a trusted certificate.\r\n",
-     u"Vom Signierer konnte keine Zertifikatkette zu einem vertrauenswürdigen Zertifikat gebildet werden.\r\n"},
-    {static_cast<DWORD>(CERT_E_REVOKED), u"A certificate of the signature has been revoked by its issuer.\r\n",
+     u"Vom Signierer konnte keine Zertifikatkette zu einem vertrauenswürdigen Zertifikat gebildet "
+     u"werden.\r\n"},
+    {static_cast<DWORD>(CERT_E_REVOKED),
+     u"A certificate of the signature has been revoked by its issuer.\r\n",
      u"Ein Zertifikat der Signatur wurde von seinem Aussteller widerrufen.\r\n"},
     {static_cast<DWORD>(CERT_E_REVOCATION_FAILURE),
      u"The revocation status of a certificate of the signature could not be checked.\r\n",
      u"Der Sperrstatus eines Zertifikats der Signatur konnte nicht geprüft werden.\r\n"},
     {static_cast<DWORD>(CERT_E_WRONG_USAGE), u"The signer's certificate is not valid for signing code.\r\n",
      u"Das Zertifikat des Signierers ist nicht zum Signieren von Code zugelassen.\r\n"},
-    {static_cast<DWORD>(TRUST_E_NO_SIGNER_CERT), u"The signer's certificate was not found in the signature.\r\n",
+    {static_cast<DWORD>(TRUST_E_NO_SIGNER_CERT),
+     u"The signer's certificate was not found in the signature.\r\n",
      u"Das Zertifikat des Signierers wurde in der Signatur nicht gefunden.\r\n"},
     {static_cast<DWORD>(TRUST_E_CERT_SIGNATURE), u"The signature of a certificate could not be verified.\r\n",
      u"Die Signatur eines Zertifikats konnte nicht überprüft werden.\r\n"},
     {static_cast<DWORD>(TRUST_E_BAD_DIGEST),
      u"The contents of the file do not match its signature; the file may have been altered.\r\n",
-     u"Der Inhalt der Datei stimmt nicht mit ihrer Signatur überein; die Datei wurde möglicherweise verändert.\r\n"},
+     u"Der Inhalt der Datei stimmt nicht mit ihrer Signatur überein; die Datei wurde möglicherweise "
+     u"verändert.\r\n"},
     {static_cast<DWORD>(CRYPT_E_BAD_MSG), u"The signature file does not hold a well-formed signature.\r\n",
      u"Die Signaturdatei enthält keine korrekt aufgebaute Signatur.\r\n"},
 
@@ -143,6 +151,8 @@ constexpr SystemMessage kMessages[] = {
 
 } // namespace
 
-std::span<const SystemMessage> systemMessages() { return kMessages; }
+std::span<const SystemMessage> systemMessages() {
+    return kMessages;
+}
 
 } // namespace platform

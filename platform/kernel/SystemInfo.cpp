@@ -19,9 +19,11 @@ std::optional<bool>& hostOverride() {
 }
 
 bool hostIs64Bit() {
-    if (hostOverride()) return *hostOverride();
+    if (hostOverride())
+        return *hostOverride();
     struct utsname u {};
-    if (::uname(&u) != 0) return sizeof(void*) == 8;
+    if (::uname(&u) != 0)
+        return sizeof(void*) == 8;
     const std::string machine = u.machine;
     return machine.find("64") != std::string::npos || machine == "s390x";
 }
@@ -48,7 +50,8 @@ ModuleTable& table() {
 
 Module* findModule(std::u16string_view name) {
     for (auto& m : table().modules)
-        if (_wcsicmp(m.name, name) == 0) return &m;
+        if (_wcsicmp(m.name, name) == 0)
+            return &m;
     return nullptr;
 }
 
@@ -67,7 +70,9 @@ BOOL GetVersionExW(OSVERSIONINFOW* info) {
     return TRUE;
 }
 
-HANDLE GetCurrentProcess() { return INVALID_HANDLE_VALUE; }
+HANDLE GetCurrentProcess() {
+    return INVALID_HANDLE_VALUE;
+}
 
 BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
     if (wow64 == nullptr) {
@@ -79,15 +84,22 @@ BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
 }
 
 void GetNativeSystemInfo(SYSTEM_INFO* info) {
-    if (info == nullptr) return;
+    if (info == nullptr)
+        return;
     *info = SYSTEM_INFO{};
     struct utsname u {};
     std::string machine = ::uname(&u) == 0 ? u.machine : "";
-    if (hostOverride()) machine = *hostOverride() ? "x86_64" : "i686";
-    if (machine == "x86_64") info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_AMD64;
-    else if (machine == "aarch64" || machine == "arm64") info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_ARM64;
-    else if (machine.rfind("arm", 0) == 0) info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_ARM;
-    else info->wProcessorArchitecture = hostIs64Bit() ? PROCESSOR_ARCHITECTURE_AMD64 : PROCESSOR_ARCHITECTURE_INTEL;
+    if (hostOverride())
+        machine = *hostOverride() ? "x86_64" : "i686";
+    if (machine == "x86_64")
+        info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_AMD64;
+    else if (machine == "aarch64" || machine == "arm64")
+        info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_ARM64;
+    else if (machine.rfind("arm", 0) == 0)
+        info->wProcessorArchitecture = PROCESSOR_ARCHITECTURE_ARM;
+    else
+        info->wProcessorArchitecture =
+            hostIs64Bit() ? PROCESSOR_ARCHITECTURE_AMD64 : PROCESSOR_ARCHITECTURE_INTEL;
     info->dwPageSize = static_cast<DWORD>(::sysconf(_SC_PAGESIZE));
     info->dwNumberOfProcessors = static_cast<DWORD>(::sysconf(_SC_NPROCESSORS_ONLN));
 }
@@ -122,7 +134,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 // Modules of the layer live as long as the process; releasing a reference changes nothing.
-BOOL FreeLibrary(HMODULE module) { return module != nullptr ? TRUE : FALSE; }
+BOOL FreeLibrary(HMODULE module) {
+    return module != nullptr ? TRUE : FALSE;
+}
 
 namespace platform {
 
@@ -133,12 +147,16 @@ void registerModuleExport(std::u16string_view module, std::string_view name, FAR
         table().modules.push_back({std::u16string(module), {}});
         m = &table().modules.back();
     }
-    if (address) m->exports[std::string(name)] = address;
-    else m->exports.erase(std::string(name));
+    if (address)
+        m->exports[std::string(name)] = address;
+    else
+        m->exports.erase(std::string(name));
 }
 
 } // namespace platform
 
 namespace platform::testing {
-void setHostIs64Bit(std::optional<bool> value) { hostOverride() = value; }
+void setHostIs64Bit(std::optional<bool> value) {
+    hostOverride() = value;
+}
 } // namespace platform::testing

@@ -14,7 +14,8 @@ namespace {
 std::string baseFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
     return base;
 }
 
@@ -42,9 +43,11 @@ bool ensurePrivateFolder(const std::string& dir) {
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
     const std::string base = baseFolder();
     const std::string dir = base + (base == "/" ? "" : "/") + "fennick-" + std::to_string(::geteuid());
-    if (!ensurePrivateFolder(dir)) return 0;
+    if (!ensurePrivateFolder(dir))
+        return 0;
     const std::u16string path = platform::toWide(dir + "/");
-    if (buffer == nullptr || bufferLength < path.size() + 1) return static_cast<DWORD>(path.size() + 1);
+    if (buffer == nullptr || bufferLength < path.size() + 1)
+        return static_cast<DWORD>(path.size() + 1);
     path.copy(buffer, path.size());
     buffer[path.size()] = 0;
     return static_cast<DWORD>(path.size());

@@ -16,12 +16,14 @@ std::function<DWORD()>& tickSource() {
 
 __time64_t _time64(__time64_t* out) {
     const __time64_t now = timeSource() ? timeSource()() : static_cast<__time64_t>(std::time(nullptr));
-    if (out) *out = now;
+    if (out)
+        *out = now;
     return now;
 }
 
 errno_t _localtime64_s(std::tm* result, const __time64_t* t) {
-    if (result == nullptr) return EINVAL;
+    if (result == nullptr)
+        return EINVAL;
     if (t == nullptr || *t < 0) {
         *result = std::tm{};
         result->tm_sec = result->tm_min = result->tm_hour = result->tm_mday = result->tm_mon =
@@ -39,13 +41,18 @@ errno_t _localtime64_s(std::tm* result, const __time64_t* t) {
 }
 
 DWORD GetTickCount() {
-    if (tickSource()) return tickSource()();
+    if (tickSource())
+        return tickSource()();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<DWORD>(ms.count());
 }
 
 namespace platform::testing {
-void setTimeSource(std::function<__time64_t()> source) { timeSource() = std::move(source); }
-void setTickSource(std::function<DWORD()> source) { tickSource() = std::move(source); }
+void setTimeSource(std::function<__time64_t()> source) {
+    timeSource() = std::move(source);
+}
+void setTickSource(std::function<DWORD()> source) {
+    tickSource() = std::move(source);
+}
 } // namespace platform::testing

@@ -21,4 +21,6 @@ const char16_t* CMemoryException::MessageText() const {
     return platform::systemMessageText(ERROR_NOT_ENOUGH_MEMORY, 0).data();
 }
 
-void AfxThrowMemoryException() { throw new CMemoryException(); }
+void AfxThrowMemoryException() {
+    throw new CMemoryException();
+}

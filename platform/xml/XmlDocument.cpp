@@ -26,7 +26,9 @@ struct XmlTree {
 namespace {
 
 // External entities never load: no file, no address reaches the document.
-xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
+    return nullptr;
+}
 
 void ignoreError(void*, xmlErrorPtr) {}
 
@@ -40,20 +42,28 @@ void initLibrary() {
     xmlSetStructuredErrorFunc(nullptr, ignoreError);
 }
 
-const xmlNode* asNode(const void* p) { return static_cast<const xmlNode*>(p); }
+const xmlNode* asNode(const void* p) {
+    return static_cast<const xmlNode*>(p);
+}
 
 std::u16string fromXml(const xmlChar* s) {
     return s ? toWide(reinterpret_cast<const char*>(s)) : std::u16string();
 }
 
-std::string toXml(std::u16string_view s) { return toUtf8(s); }
+std::string toXml(std::u16string_view s) {
+    return toUtf8(s);
+}
 
-bool isXmlSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isXmlSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 std::u16string trimmed(std::u16string s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && isXmlSpace(s[b])) ++b;
-    while (e > b && isXmlSpace(s[e - 1])) --e;
+    while (b < e && isXmlSpace(s[b]))
+        ++b;
+    while (e > b && isXmlSpace(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -61,7 +71,8 @@ std::u16string trimmed(std::u16string s) {
 void collectText(const xmlNode* node, std::string& out) {
     for (const xmlNode* c = node->children; c; c = c->next) {
         if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-            if (c->content) out += reinterpret_cast<const char*>(c->content);
+            if (c->content)
+                out += reinterpret_cast<const char*>(c->content);
         } else if (c->type == XML_ELEMENT_NODE) {
             collectText(c, out);
         }
@@ -70,8 +81,10 @@ void collectText(const xmlNode* node, std::string& out) {
 
 void collectElements(const xmlNode* node, const std::string& name, std::vector<const void*>& out) {
     for (const xmlNode* c = node; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE) continue;
-        if (name == reinterpret_cast<const char*>(c->name)) out.push_back(c);
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        if (name == reinterpret_cast<const char*>(c->name))
+            out.push_back(c);
         collectElements(c->children, name, out);
     }
 }
@@ -79,17 +92,20 @@ void collectElements(const xmlNode* node, const std::string& name, std::vector<c
 // Reads the whole file; false when it cannot be read or is too large for the parser.
 bool readFile(std::u16string_view path, std::string& bytes) {
     const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     char buf[65536];
     bool ok = true;
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > INT_MAX) {
             ok = false;
             break;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -98,10 +114,13 @@ bool readFile(std::u16string_view path, std::string& bytes) {
 
 } // namespace
 
-bool XmlNode::isElement() const { return asNode(m_node)->type == XML_ELEMENT_NODE; }
+bool XmlNode::isElement() const {
+    return asNode(m_node)->type == XML_ELEMENT_NODE;
+}
 
 std::optional<XmlNamedNodeMap> XmlNode::attributes() const {
-    if (!isElement()) return std::nullopt;
+    if (!isElement())
+        return std::nullopt;
     return XmlNamedNodeMap(m_tree, m_node);
 }
 
@@ -114,7 +133,8 @@ std::u16string XmlNode::text() const {
         return trimmed(toWide(utf8));
     case XML_ATTRIBUTE_NODE:
         for (const xmlNode* c = node->children; c; c = c->next)
-            if (c->content) utf8 += reinterpret_cast<const char*>(c->content);
+            if (c->content)
+                utf8 += reinterpret_cast<const char*>(c->content);
         return toWide(utf8);
     default:
         return trimmed(fromXml(node->content));
@@ -123,7 +143,8 @@ std::u16string XmlNode::text() const {
 
 XmlNodeList XmlNode::childNodes() const {
     std::vector<const void*> nodes;
-    for (const xmlNode* c = asNode(m_node)->children; c; c = c->next) nodes.push_back(c);
+    for (const xmlNode* c = asNode(m_node)->children; c; c = c->next)
+        nodes.push_back(c);
     return XmlNodeList(m_tree, std::move(nodes));
 }
 
@@ -131,33 +152,39 @@ std::optional<XmlNode> XmlNamedNodeMap::getNamedItem(std::u16string_view name) c
     const std::string wanted = toXml(name);
     for (const xmlAttr* a = asNode(m_element)->properties; a; a = a->next) {
         // The name as written, prefix included, is what the document shows.
-        std::string full = a->ns && a->ns->prefix ? std::string(reinterpret_cast<const char*>(a->ns->prefix)) + ":" : "";
+        std::string full =
+            a->ns && a->ns->prefix ? std::string(reinterpret_cast<const char*>(a->ns->prefix)) + ":" : "";
         full += reinterpret_cast<const char*>(a->name);
-        if (full == wanted) return XmlNode(m_tree, a);
+        if (full == wanted)
+            return XmlNode(m_tree, a);
     }
     return std::nullopt;
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::create(HRESULT* result) {
     if (!comInitialized()) {
-        if (result) *result = CO_E_NOTINITIALIZED;
+        if (result)
+            *result = CO_E_NOTINITIALIZED;
         return nullptr;
     }
     initLibrary();
-    if (result) *result = S_OK;
+    if (result)
+        *result = S_OK;
     return std::unique_ptr<XmlDocument>(new XmlDocument());
 }
 
 bool XmlDocument::load(std::u16string_view path) {
     m_tree.reset();
     std::string bytes;
-    if (path.empty() || !readFile(path, bytes)) return false;
+    if (path.empty() || !readFile(path, bytes))
+        return false;
     initLibrary();
     // Internal entities are expanded under the parser's amplification limits; external ones are
     // refused by the loader above, and nothing is fetched from the network.
     const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
     xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
-    if (doc == nullptr) return false;
+    if (doc == nullptr)
+        return false;
     if (xmlDocGetRootElement(doc) == nullptr) {
         xmlFreeDoc(doc);
         return false;
@@ -168,7 +195,8 @@ bool XmlDocument::load(std::u16string_view path) {
 
 XmlNodeList XmlDocument::getElementsByTagName(std::u16string_view name) const {
     std::vector<const void*> nodes;
-    if (m_tree) collectElements(xmlDocGetRootElement(m_tree->doc), toXml(name), nodes);
+    if (m_tree)
+        collectElements(xmlDocGetRootElement(m_tree->doc), toXml(name), nodes);
     return XmlNodeList(m_tree, std::move(nodes));
 }
 

@@ -41,7 +41,9 @@ protected:
     std::filesystem::path m_oldDir;
 };
 
-std::string sections(const std::string& body) { return "<?xml version=\"1.0\"?><catalogue>" + body + "</catalogue>"; }
+std::string sections(const std::string& body) {
+    return "<?xml version=\"1.0\"?><catalogue>" + body + "</catalogue>";
+}
 
 std::string section(const std::string& win, const std::string& cancel) {
     return "<language win=\"" + win + "\"><text id=\"C_CANCEL\">" + cancel + "</text></language>";
@@ -74,16 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"SwissGermanTakesSeven", kGermanAndEnglish, "de_CH.UTF-8", u"de-xml"},
         ChoiceCase{"BritishTakesNine", kGermanAndEnglish, "en_GB.UTF-8", u"en-xml"},
         ChoiceCase{"FrenchFallsBackToNine", kGermanAndEnglish, "fr_FR.UTF-8", u"en-xml"},
-        ChoiceCase{"WinZeroMatchesEveryone", sections(section("0", "any") + section("7", "de")), "de_DE.UTF-8", u"any"},
-        ChoiceCase{"HexPrefixReadsAsZero", sections(section("0x09", "hex") + section("7", "de")), "de_DE.UTF-8", u"hex"},
+        ChoiceCase{"WinZeroMatchesEveryone", sections(section("0", "any") + section("7", "de")),
+                   "de_DE.UTF-8", u"any"},
+        ChoiceCase{"HexPrefixReadsAsZero", sections(section("0x09", "hex") + section("7", "de")),
+                   "de_DE.UTF-8", u"hex"},
         ChoiceCase{"LeadingBlanksAndSign", sections(section("  +7", "de")), "de_AT.UTF-8", u"de"},
         ChoiceCase{"NoFittingSectionNoFallback", sections(section("7", "de")), "fr_FR.UTF-8", u"Cancel"},
         ChoiceCase{"LaterFallbackReplacesEarlier", sections(section("9", "first") + section("25", "second")),
                    "fr_FR.UTF-8", u"second"},
-        ChoiceCase{"EmptySectionGivesBuiltIn", sections("<language win=\"7\"><!-- none --></language>"), "de_DE.UTF-8",
-                   u"Abbrechen"},
-        ChoiceCase{"SectionWithoutWinMatchesEveryone", sections("<language><t id=\"C_CANCEL\">x</t></language>"),
-                   "en_US.UTF-8", u"x"}),
+        ChoiceCase{"EmptySectionGivesBuiltIn", sections("<language win=\"7\"><!-- none --></language>"),
+                   "de_DE.UTF-8", u"Abbrechen"},
+        ChoiceCase{"SectionWithoutWinMatchesEveryone",
+                   sections("<language><t id=\"C_CANCEL\">x</t></language>"), "en_US.UTF-8", u"x"}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextTableTest, MissingKeysOfAnXmlSectionShowTheirNames) {
@@ -105,7 +109,8 @@ TEST_F(TextTableTest, EscapesBecomeControlCharacters) {
 }
 
 TEST_F(TextTableTest, CatalogueTextIsDataWhenFormatted) {
-    load(sections(R"(<language win="9"><text id="L_DOWNLOADING_0">%n %d %s%s</text></language>)"), "en_US.UTF-8");
+    load(sections(R"(<language win="9"><text id="L_DOWNLOADING_0">%n %d %s%s</text></language>)"),
+         "en_US.UTF-8");
     EXPECT_EQ(platform::formatWithValue(m_app.GetText(u"L_DOWNLOADING_0"), u"X"), u"%n %d X%s");
 }
 
@@ -124,7 +129,8 @@ TEST_F(TextTableTest, ALoadedFileWithoutSectionsDoesNotConsultTheDefault) {
 
 TEST_F(TextTableTest, BadCataloguesGiveTheBuiltInTexts) {
     std::string big = "<c>";
-    while (big.size() < 10 * 1024 * 1024) big += "<component name=\"x\">y.xml</component>";
+    while (big.size() < 10 * 1024 * 1024)
+        big += "<component name=\"x\">y.xml</component>";
     big += "<language win=\"9\"><text id=\"C_CANCEL\">big</text></language></c>";
     const struct {
         const char* name;
@@ -133,7 +139,11 @@ TEST_F(TextTableTest, BadCataloguesGiveTheBuiltInTexts) {
     } cases[] = {
         {"empty", "", u"Cancel"},
         {"truncated", "<c><language win=\"9\"><text id=\"C_CANCEL\">x</te", u"Cancel"},
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\xFF\xFE", 11), u"Cancel"},
+        {"binary",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\x00\x00\xFF\xFE",
+                     11),
+         u"Cancel"},
         {"ten megabytes", big, u"big"},
     };
     for (const auto& c : cases) {
@@ -151,7 +161,8 @@ TEST_F(TextTableTest, BuiltInTablesHoldEveryKeyInBothLanguages) {
     EXPECT_EQ(m_app.m_pTexts->size(), 32u) << "31 keys and TITLE";
     EXPECT_EQ(m_app.GetText(u"TITLE"), u"Tarvena Fennick");
     EXPECT_EQ(m_app.GetText(u"L_PROXY_SERVER_ADDRESS"), u"Proxy-Server-Addresse");
-    EXPECT_EQ(m_app.GetText(u"E_SAVE_PROXY_SETTINGS_FAILED"), u"Die Proxy-Einstellungen konnten nicht gespeichert werden.");
+    EXPECT_EQ(m_app.GetText(u"E_SAVE_PROXY_SETTINGS_FAILED"),
+              u"Die Proxy-Einstellungen konnten nicht gespeichert werden.");
     EXPECT_EQ(m_app.GetText(u"L_REMOVING_TEMP_FILES"), u"Tempor\u00E4re Dateien werden entfernt...");
     EXPECT_EQ(m_app.GetText(u"E_FILE_NOT_FOUND_TERMINATING"),
               u"Die Datei \"%s\" wurde nicht gefunden.\r\nDie Installation wird abgebrochen.");
@@ -160,7 +171,8 @@ TEST_F(TextTableTest, BuiltInTablesHoldEveryKeyInBothLanguages) {
     ScopedEnv lang("LC_ALL", "en_US.UTF-8");
     english.LoadTexts(u"");
     EXPECT_EQ(english.m_pTexts->size(), 32u);
-    EXPECT_EQ(english.GetText(u"E_INSTALL_COMPONENT_ERROR"), u"An error occured while installing the component.");
+    EXPECT_EQ(english.GetText(u"E_INSTALL_COMPONENT_ERROR"),
+              u"An error occured while installing the component.");
     EXPECT_EQ(english.GetText(u"W_REBOOT_REQUIRED_TERMINATING"),
               u"The component requires a reboot of the system.\r\nThe installation will be terminated.");
     EXPECT_EQ(english.GetText(u"L_DOWNLOAD_SPEED"), u"Download speed: %s/s");
@@ -197,9 +209,11 @@ TEST(DemoCatalogue, EachLanguageSectionGivesEveryKey) {
     for (const char* locale : {"de_DE.UTF-8", "en_US.UTF-8"}) {
         ScopedEnv lang("LC_ALL", locale);
         CFennickApp app;
-        app.LoadTexts(platform::toWide(std::string(FENNICK_SOURCE_DIR) + "/scripts/demo-site/Prerequisites.xml.in"));
+        app.LoadTexts(
+            platform::toWide(std::string(FENNICK_SOURCE_DIR) + "/scripts/demo-site/Prerequisites.xml.in"));
         for (const auto& text : BuiltInTexts())
-            EXPECT_NE(app.GetText(std::u16string(text.key)), text.key) << locale << " " << platform::toUtf8(text.key);
+            EXPECT_NE(app.GetText(std::u16string(text.key)), text.key)
+                << locale << " " << platform::toUtf8(text.key);
         EXPECT_NE(app.GetText(u"TITLE"), u"TITLE");
         EXPECT_EQ(app.m_pTexts->size(), BuiltInTexts().size() + 1) << locale;
     }

@@ -7,8 +7,8 @@
 #include "net/ProxySettings.h"
 #include "platform/base/WideString.h"
 
-#include <cstdio>
 #include "VirtualDisplay.h"
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,8 @@ TEST(FennickDialogs, ProxyDemandAtStartLeadsThroughTheProxyDialogToTheInstallati
     // names reaches the site and the test hosts.
     testsupport::FixtureServer gate({.proxyAuth = "nobody:knows"});
     testsupport::TinyProxy proxy("corp", "s3cret", site.server().address());
-    RunningFennick fennick(site, display, {site.catalogue().string()}, {"http_proxy=http://" + gate.address()});
+    RunningFennick fennick(site, display, {site.catalogue().string()},
+                           {"http_proxy=http://" + gate.address()});
 
     // The failed test has its message first, then the dialog asks for the proxy.
     const std::string message = display.waitForWindow("Tarvena Fennick");
@@ -148,7 +149,8 @@ TEST(FennickDialogs, ProxyDemandAtStartLeadsThroughTheProxyDialogToTheInstallati
     EXPECT_TRUE(stored.m_bUseProxy);
     EXPECT_EQ(stored.m_strAddress, platform::toWide(proxy.address()));
     EXPECT_EQ(stored.m_strPassword, u"s3cret");
-    EXPECT_FALSE(hiveShowsInTheClear(machineHive(site), "s3cret")) << "the password is never stored in the clear";
+    EXPECT_FALSE(hiveShowsInTheClear(machineHive(site), "s3cret"))
+        << "the password is never stored in the clear";
 }
 
 TEST(FennickDialogs, ProxyModeStoresWhatTheUserEnters) {
@@ -178,7 +180,8 @@ TEST(FennickDialogs, ProxyDialogLeftWithoutOkEndsWithZero) {
     VirtualDisplay display;
     FennickSite site({{"Runtime", "runtime", 0}});
     testsupport::FixtureServer gate({.proxyAuth = "nobody:knows"});
-    RunningFennick fennick(site, display, {site.catalogue().string()}, {"http_proxy=http://" + gate.address()});
+    RunningFennick fennick(site, display, {site.catalogue().string()},
+                           {"http_proxy=http://" + gate.address()});
 
     const std::string message = display.waitForWindow("Tarvena Fennick");
     ASSERT_FALSE(message.empty());

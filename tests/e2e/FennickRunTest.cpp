@@ -19,30 +19,34 @@ std::vector<std::string> targets(const FennickSite& site) {
 }
 
 std::size_t count(const std::vector<std::string>& list, const std::string& needle) {
-    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(),
-                                                  [&](const std::string& s) { return s.find(needle) != s.npos; }));
+    return static_cast<std::size_t>(std::count_if(
+        list.begin(), list.end(), [&](const std::string& s) { return s.find(needle) != s.npos; }));
 }
 
 } // namespace
 
 TEST(FennickRun, PresentInstalledAndFailingComponents) {
-    FennickSite site({{"Runtime", "runtime", 0, true}, {"Fonts", "fonts", 0}, {"Tools", "tools", 1603},
+    FennickSite site({{"Runtime", "runtime", 0, true},
+                      {"Fonts", "fonts", 0},
+                      {"Tools", "tools", 1603},
                       {"Never", "never", 0}});
     EXPECT_EQ(site.run({site.catalogue().string()}), 1) << "the failed component ends the run with 1";
 
     // The whole trace file, line by line (time stamps aside).
     const std::string base = site.server().url("/files/");
     std::vector<std::string> expected = {
-        "CMainDlg::ParseConfig\t(Step 1)\t", "CMainDlg::ParseConfig\t(Step 2a)\t",
-        "CMainDlg::ParseConfig\t(Step 2b)\t", "CMainDlg::ParseConfig\t(End)\t", "CMainDlg::InitListView\t\t",
-        "CMainDlg::OnInitDialog\t\tTRUE"};
-    auto step = [&](const char* tag) { expected.push_back(std::string("CMainDlg::ProcessComponent\t") + tag + "\t"); };
+        "CMainDlg::ParseConfig\t(Step 1)\t",  "CMainDlg::ParseConfig\t(Step 2a)\t",
+        "CMainDlg::ParseConfig\t(Step 2b)\t", "CMainDlg::ParseConfig\t(End)\t",
+        "CMainDlg::InitListView\t\t",         "CMainDlg::OnInitDialog\t\tTRUE"};
+    auto step = [&](const char* tag) {
+        expected.push_back(std::string("CMainDlg::ProcessComponent\t") + tag + "\t");
+    };
     auto download = [&](const std::string& file) {
         expected.push_back("CMainDlg::DownloadFile\t" + base + " " + file + "\t");
         expected.push_back("CMainDlg::CombineUri\t" + base + ", " + file + "\t" + base + file);
     };
-    step("(Start)"), step("(Step 1)"), download("runtime.xml"), step("(Step 2)"), step("(Step 5)"), step("(Step 6)"),
-        step("(End)");
+    step("(Start)"), step("(Step 1)"), download("runtime.xml"), step("(Step 2)"), step("(Step 5)"),
+        step("(Step 6)"), step("(End)");
     for (const std::string key : {"fonts", "tools"}) {
         step("(Start)"), step("(Step 1)"), download(key + ".xml"), step("(Step 2)"), step("(Step 3)");
         download(key + "-setup.sh"), download(key + "-setup.sh.p7s");
@@ -79,8 +83,11 @@ class FennickLanguageRun : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(FennickLanguageRun, InstallsTheFilesOfTheUsersLanguage) {
     testsupport::ScopedEnv lang("LC_ALL", GetParam().locale);
-    FennickSite site({{"Runtime", "runtime", 0, false, {{"deutsch.txt", "winLanguage=\"7\""},
-                                                         {"english.txt", "winLanguage=\"9\""}}}});
+    FennickSite site({{"Runtime",
+                       "runtime",
+                       0,
+                       false,
+                       {{"deutsch.txt", "winLanguage=\"7\""}, {"english.txt", "winLanguage=\"9\""}}}});
     EXPECT_EQ(site.run({site.catalogue().string()}), 0);
     EXPECT_EQ(site.installerRuns().size(), 1u);
     const auto asked = targets(site);
@@ -107,7 +114,8 @@ TEST(FennickRun, EmptyCatalogueEndsAtOnceWithZero) {
 TEST(FennickRun, CommandLineWithoutTheProxySwitchRunsTheDefaultCatalogue) {
     // "/PROXY" is not the switch, and an empty command line names no catalogue: both fall back to
     // "Prerequisites.xml" in the working folder, which is the site's catalogue here.
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/PROXY"}, std::vector<std::string>{}}) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/PROXY"}, std::vector<std::string>{}}) {
         FennickSite site({{"Runtime", "runtime", 0}});
         EXPECT_EQ(site.run(arguments), 0);
         EXPECT_EQ(site.installerRuns().size(), 1u);

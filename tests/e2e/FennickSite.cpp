@@ -46,7 +46,8 @@ FennickSite::FennickSite(std::vector<Component> components, FixtureOptions optio
         list += "    <component name=\"" + c.name + "\">" + c.key + ".xml</component>\n";
     }
     writeFileBytes(catalogue(), "<?xml version=\"1.0\"?>\n<catalogue>\n  <components baseUri=\"" +
-                                    m_server->url("/files/") + "\">\n" + list + "  </components>\n</catalogue>\n");
+                                    m_server->url("/files/") + "\">\n" + list +
+                                    "  </components>\n</catalogue>\n");
 }
 
 void FennickSite::writeComponent(const Component& c) {
@@ -57,20 +58,30 @@ void FennickSite::writeComponent(const Component& c) {
         writeFileBytes(site / name, name + "\n");
         extra += "  <file " + attributes + ">" + name + "</file>\n";
     }
-    writeFileBytes(site / (c.key + ".xml"),
-                   "<prerequisite>\n"
-                   "  <condition type=\"registry\" check=\"any\" path=\"" + std::string(kRegistryBase) + c.key + "\"/>\n"
-                   "  <file>" + installer + "</file>\n"
-                   "  <file>" + installer + ".p7s</file>\n" + extra +
-                   "  <run cmdLine=\"/quiet &quot;/name:" + c.name + "&quot;\">" + installer + "</run>\n"
-                   "</prerequisite>\n");
+    writeFileBytes(site / (c.key + ".xml"), "<prerequisite>\n"
+                                            "  <condition type=\"registry\" check=\"any\" path=\"" +
+                                                std::string(kRegistryBase) + c.key +
+                                                "\"/>\n"
+                                                "  <file>" +
+                                                installer +
+                                                "</file>\n"
+                                                "  <file>" +
+                                                installer + ".p7s</file>\n" + extra +
+                                                "  <run cmdLine=\"/quiet &quot;/name:" + c.name +
+                                                "&quot;\">" + installer +
+                                                "</run>\n"
+                                                "</prerequisite>\n");
     writeScript(site / installer, "#!/bin/sh\n"
-                                  "echo \"" + c.key + " $* $(pwd)\" >> \"" + (m_root.path() / "installers.log").string() + "\"\n"
-                                  "exit " + std::to_string(c.exitCode) + "\n");
+                                  "echo \"" +
+                                      c.key + " $* $(pwd)\" >> \"" +
+                                      (m_root.path() / "installers.log").string() +
+                                      "\"\n"
+                                      "exit " +
+                                      std::to_string(c.exitCode) + "\n");
     m_authority.issueSigner().sign(site / installer);
     if (c.present) {
-        const auto run = runProgram(FENNICK_REG_BIN, {"add", std::string(kRegistryBase) + c.key, "/f"}, m_root.path(),
-                                    environment());
+        const auto run = runProgram(FENNICK_REG_BIN, {"add", std::string(kRegistryBase) + c.key, "/f"},
+                                    m_root.path(), environment());
         if (run.exitCode != 0)
             throw std::runtime_error("fennick-reg failed: " + run.output);
     }
@@ -86,13 +97,16 @@ std::vector<std::string> FennickSite::environment() const {
             "QT_QPA_PLATFORM=offscreen"};
 }
 
-int FennickSite::run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment) {
+int FennickSite::run(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& extraEnvironment) {
     auto env = environment();
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
     return runProgram(FENNICK_BIN, arguments, m_root.path(), env).exitCode;
 }
 
-fs::path FennickSite::tempFolder() const { return m_root.path() / "tmp" / ("fennick-" + std::to_string(::geteuid())); }
+fs::path FennickSite::tempFolder() const {
+    return m_root.path() / "tmp" / ("fennick-" + std::to_string(::geteuid()));
+}
 
 std::vector<std::string> FennickSite::traceLines() const {
     std::vector<std::string> lines;

@@ -14,10 +14,10 @@
 namespace e2e {
 
 struct Component {
-    std::string name;      // as the list shows it
-    std::string key;       // the registry key under HKLM\SOFTWARE\Fennick E2E that marks it present
-    int exitCode = 0;      // what its installer exits with
-    bool present = false;  // recorded beforehand, so it is skipped
+    std::string name;     // as the list shows it
+    std::string key;      // the registry key under HKLM\SOFTWARE\Fennick E2E that marks it present
+    int exitCode = 0;     // what its installer exits with
+    bool present = false; // recorded beforehand, so it is skipped
     std::vector<std::pair<std::string, std::string>> extraFiles = {}; // name and file-element attributes
 };
 

@@ -44,8 +44,8 @@ Outcome download(const std::string& url, const ProxySettings& settings, const fs
                  ULONGLONG expectedSize = 0, Progress* progress = nullptr) {
     Outcome o;
     try {
-        o.result = DownloadToFile(platform::toWide(url), &settings, platform::toWide(local.string()), expectedSize,
-                                  progress ? recordProgress : nullptr, progress);
+        o.result = DownloadToFile(platform::toWide(url), &settings, platform::toWide(local.string()),
+                                  expectedSize, progress ? recordProgress : nullptr, progress);
     } catch (CTextException* e) {
         std::unique_ptr<CTextException> owned(e);
         o = {Outcome::Text, FALSE, e->m_strOperation, e->GetMessageText(), 0};
@@ -59,7 +59,9 @@ Outcome download(const std::string& url, const ProxySettings& settings, const fs
     return o;
 }
 
-ProxySettings direct() { return ProxySettings(); }
+ProxySettings direct() {
+    return ProxySettings();
+}
 
 class DownloadTest : public testing::Test {
 protected:
@@ -146,24 +148,24 @@ TEST_F(DownloadTest, FailuresCarryTheirOperationAndText) {
         fs::path local;
         Outcome::Kind kind;
         std::u16string operation;
-        DWORD error;             // for a system failure
-        std::u16string message;  // for a text failure
+        DWORD error;            // for a system failure
+        std::u16string message; // for a text failure
         bool fileLeft;
     };
     const std::string longLabel(64, 'a');
     const Case cases[] = {
         {"unrecognised scheme", "ftp://127.0.0.1/x", file("1"), Outcome::System, u"InternetOpenUrl",
          ERROR_INTERNET_UNRECOGNIZED_SCHEME, u"", false},
-        {"name not resolved", "http://" + longLabel + ".invalid/x", file("2"), Outcome::System, u"InternetOpenUrl",
-         ERROR_INTERNET_NAME_NOT_RESOLVED, u"", false},
-        {"refused", "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/x", file("3"), Outcome::System,
-         u"InternetOpenUrl", ERROR_INTERNET_CANNOT_CONNECT, u"", false},
+        {"name not resolved", "http://" + longLabel + ".invalid/x", file("2"), Outcome::System,
+         u"InternetOpenUrl", ERROR_INTERNET_NAME_NOT_RESOLVED, u"", false},
+        {"refused", "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/x", file("3"),
+         Outcome::System, u"InternetOpenUrl", ERROR_INTERNET_CANNOT_CONNECT, u"", false},
         {"404", m_server.url("/status/404"), file("4"), Outcome::Text, u"HttpQueryInfo", 0,
          u"HttpQueryInfo\r\n  HTTP Status 404", false},
         {"missing folder", m_server.url("/bytes/10"), file("nope") / "x.bin", Outcome::System, u"CreateFile",
          ERROR_PATH_NOT_FOUND, u"", false},
-        {"full disk", m_server.url("/bytes/300000"), "/dev/full", Outcome::System, u"WriteFile", ERROR_DISK_FULL,
-         u"", false},
+        {"full disk", m_server.url("/bytes/300000"), "/dev/full", Outcome::System, u"WriteFile",
+         ERROR_DISK_FULL, u"", false},
         {"cut body", m_server.url("/bytes/100000?cut=5000"), file("7"), Outcome::System, u"InternetReadFile",
          ERROR_INTERNET_CONNECTION_ABORTED, u"", true},
     };
@@ -186,8 +188,9 @@ TEST_F(DownloadTest, FailuresCarryTheirOperationAndText) {
 }
 
 TEST_F(DownloadTest, OfflineMachineFailsBeforeAnyRequest) {
-    platform::testing::setInterfaceSource(
-        [] { return std::vector<platform::testing::NetworkInterface>{{"lo", true, true, true, false}}; });
+    platform::testing::setInterfaceSource([] {
+        return std::vector<platform::testing::NetworkInterface>{{"lo", true, true, true, false}};
+    });
     const auto o = download(m_server.url("/bytes/5"), direct(), file("o"));
     platform::testing::setInterfaceSource({});
     ASSERT_EQ(o.kind, Outcome::Text);
@@ -234,7 +237,8 @@ TEST(DownloadProxyTest, RealProxyWithBasicAuthentication) {
     FixtureServer origin;
     TinyProxy proxy("fennick", "s3cret");
 
-    auto o = download(origin.url("/bytes/3000"), viaProxy(proxy.address(), "fennick", "s3cret"), dir.path() / "ok");
+    auto o = download(origin.url("/bytes/3000"), viaProxy(proxy.address(), "fennick", "s3cret"),
+                      dir.path() / "ok");
     ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);
     EXPECT_EQ(readFileBytes(dir.path() / "ok"), fixtureBytes(0, 3000));
 

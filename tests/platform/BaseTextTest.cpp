@@ -59,13 +59,16 @@ struct IntCase {
 
 class ReadInteger : public testing::TestWithParam<IntCase> {};
 
-TEST_P(ReadInteger, FollowsThePlatformRule) { EXPECT_EQ(_wtoi(GetParam().text), GetParam().expected); }
+TEST_P(ReadInteger, FollowsThePlatformRule) {
+    EXPECT_EQ(_wtoi(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadInteger,
                          testing::Values(IntCase{u"9", 9}, IntCase{u"  \t+7", 7}, IntCase{u"-12abc", -12},
                                          IntCase{u"0x09", 0}, IntCase{u"", 0}, IntCase{u"abc", 0},
-                                         IntCase{u"1031", 1031}, IntCase{u"- 5", 0}, IntCase{u"99999999999", INT_MAX},
-                                         IntCase{u"-99999999999", INT_MIN}, IntCase{u"\n3 4", 3}));
+                                         IntCase{u"1031", 1031}, IntCase{u"- 5", 0},
+                                         IntCase{u"99999999999", INT_MAX}, IntCase{u"-99999999999", INT_MIN},
+                                         IntCase{u"\n3 4", 3}));
 
 struct FloatCase {
     std::u16string text;
@@ -74,11 +77,14 @@ struct FloatCase {
 
 class ReadFloat : public testing::TestWithParam<FloatCase> {};
 
-TEST_P(ReadFloat, FollowsThePlatformRule) { EXPECT_DOUBLE_EQ(_wtof(GetParam().text), GetParam().expected); }
+TEST_P(ReadFloat, FollowsThePlatformRule) {
+    EXPECT_DOUBLE_EQ(_wtof(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadFloat,
-                         testing::Values(FloatCase{u"6.1", 6.1}, FloatCase{u" 10.0", 10.0}, FloatCase{u"6,1", 6.0},
-                                         FloatCase{u"-2.5x", -2.5}, FloatCase{u".5", 0.5}, FloatCase{u"1e2", 100.0},
+                         testing::Values(FloatCase{u"6.1", 6.1}, FloatCase{u" 10.0", 10.0},
+                                         FloatCase{u"6,1", 6.0}, FloatCase{u"-2.5x", -2.5},
+                                         FloatCase{u".5", 0.5}, FloatCase{u"1e2", 100.0},
                                          FloatCase{u"1e", 1.0}, FloatCase{u"", 0.0}, FloatCase{u"x6.2", 0.0},
                                          FloatCase{u"6.2.1", 6.2}, FloatCase{u".", 0.0}));
 
@@ -102,8 +108,9 @@ TEST_P(CompareNoCase, FoldsOnlyAsciiLetters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompareNoCase,
-    testing::Values(CompareCase{u"ABC", u"abc", 0}, CompareCase{u"10", u"9", -1}, CompareCase{u"1.2.10", u"1.2.9", -1},
-                    CompareCase{u"", u"", 0}, CompareCase{u"ab", u"abc", -1}, CompareCase{u"b", u"A", 1},
+    testing::Values(CompareCase{u"ABC", u"abc", 0}, CompareCase{u"10", u"9", -1},
+                    CompareCase{u"1.2.10", u"1.2.9", -1}, CompareCase{u"", u"", 0},
+                    CompareCase{u"ab", u"abc", -1}, CompareCase{u"b", u"A", 1},
                     // "Z" counts as "z" (0x7A), so "_" (0x5F) sorts first; non-ASCII letters keep their case.
                     CompareCase{u"_", u"Z", -1}, CompareCase{u"\u00C4", u"\u00E4", -1}));
 
@@ -111,8 +118,9 @@ TEST(TimeSpan, FormatsHoursMinutesSecondsWithinTheDay) {
     const struct {
         long long seconds;
         const char16_t* expected;
-    } cases[] = {{0, u"00:00:00"}, {62, u"00:01:02"}, {3599, u"00:59:59"}, {25 * 3600, u"01:00:00"},
-                 {86399, u"23:59:59"}, {2147483647, u"03:14:07"}};
-    for (const auto& c : cases) EXPECT_EQ(CTimeSpan(c.seconds).Format(u"%H:%M:%S"), c.expected) << c.seconds;
+    } cases[] = {{0, u"00:00:00"},         {62, u"00:01:02"},    {3599, u"00:59:59"},
+                 {25 * 3600, u"01:00:00"}, {86399, u"23:59:59"}, {2147483647, u"03:14:07"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CTimeSpan(c.seconds).Format(u"%H:%M:%S"), c.expected) << c.seconds;
     EXPECT_EQ(CTimeSpan(90061).Format(u"%D days, 100%% %H%Q"), u"1 days, 100% 01%Q");
 }

@@ -21,8 +21,7 @@ protected:
     void TearDown() override { platform::testing::setMachineIdFile(std::nullopt); }
 
     void useMachineId(const std::string& id) {
-        const auto path =
-            m_idFolder.path() / ("machine-id-" + std::to_string(m_ids++));
+        const auto path = m_idFolder.path() / ("machine-id-" + std::to_string(m_ids++));
         writeFileBytes(path, id);
         m_idFiles.push_back(path);
         platform::testing::setMachineIdFile(path.string());

@@ -30,7 +30,9 @@ std::u16string tempPath() {
     return n == 0 ? std::u16string() : std::u16string(buffer, n);
 }
 
-fs::path privateFolder(const TempFolder& base) { return base.path() / ("fennick-" + std::to_string(::geteuid())); }
+fs::path privateFolder(const TempFolder& base) {
+    return base.path() / ("fennick-" + std::to_string(::geteuid()));
+}
 
 } // namespace
 
@@ -111,9 +113,11 @@ TEST(Files, ErrorCodesAreThePlatformsOwn) {
     const std::u16string missing = platform::toWide((base.path() / "missing.txt").string());
     const std::u16string noFolder = platform::toWide((base.path() / "nope" / "x.txt").string());
 
-    EXPECT_EQ(CreateFileW(missing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(missing.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(CreateFileW(noFolder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(noFolder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(DeleteFileW(missing.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -133,8 +137,8 @@ TEST(Files, WriteReadAppendAndDelete) {
     TempFolder base;
     const std::u16string name = platform::toWide((base.path() / "f.bin").string());
     for (int round = 0; round < 2; ++round) {
-        platform::UniqueHandle h(CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        platform::UniqueHandle h(CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(h.valid());
         DWORD written = 0;
         ASSERT_TRUE(WriteFile(h.get(), "ab", 2, &written, nullptr));
@@ -153,11 +157,12 @@ TEST(Files, WriteReadAppendAndDelete) {
 TEST(FormatMessage, HasTextsInTheUsersLanguage) {
     WCHAR buffer[1024] = {0};
     ScopedEnv lang("LC_ALL", "de_AT.UTF-8");
-    ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_ACCESS_DENIED, 0,
-                             buffer, 1024, nullptr),
+    ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             ERROR_ACCESS_DENIED, 0, buffer, 1024, nullptr),
               0u);
     EXPECT_EQ(std::u16string(buffer), u"Zugriff verweigert\r\n");
-    ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0x0409, buffer, 1024, nullptr),
+    ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0x0409, buffer, 1024,
+                             nullptr),
               0u);
     EXPECT_EQ(std::u16string(buffer), u"The system cannot find the file specified.\r\n");
     EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0xDEAD, 0, buffer, 1024, nullptr), 0u);
@@ -178,12 +183,13 @@ TEST_P(UserLanguage, ComesFromTheLocale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserLanguage,
-    testing::Values(LocaleCase{"de_DE.UTF-8", 0x0407}, LocaleCase{"de_CH.UTF-8", 0x0807}, LocaleCase{"de_AT", 0x0C07},
-                    LocaleCase{"de_LU", 0x1007}, LocaleCase{"de_LI", 0x1407}, LocaleCase{"de_BE.UTF-8", 0x0407},
-                    LocaleCase{"en_US.UTF-8", 0x0409}, LocaleCase{"en_GB.UTF-8@euro", 0x0809},
-                    LocaleCase{"en_AU", 0x0C09}, LocaleCase{"en_CA", 0x1009}, LocaleCase{"en_NZ", 0x1409},
-                    LocaleCase{"en_IE", 0x1809}, LocaleCase{"en_ZA", 0x1C09}, LocaleCase{"en_IN", 0x4009},
-                    LocaleCase{"en_SG", 0x4809}, LocaleCase{"en_NG", 0x0409}, LocaleCase{"fr_FR.UTF-8", 0x040C},
+    testing::Values(LocaleCase{"de_DE.UTF-8", 0x0407}, LocaleCase{"de_CH.UTF-8", 0x0807},
+                    LocaleCase{"de_AT", 0x0C07}, LocaleCase{"de_LU", 0x1007}, LocaleCase{"de_LI", 0x1407},
+                    LocaleCase{"de_BE.UTF-8", 0x0407}, LocaleCase{"en_US.UTF-8", 0x0409},
+                    LocaleCase{"en_GB.UTF-8@euro", 0x0809}, LocaleCase{"en_AU", 0x0C09},
+                    LocaleCase{"en_CA", 0x1009}, LocaleCase{"en_NZ", 0x1409}, LocaleCase{"en_IE", 0x1809},
+                    LocaleCase{"en_ZA", 0x1C09}, LocaleCase{"en_IN", 0x4009}, LocaleCase{"en_SG", 0x4809},
+                    LocaleCase{"en_NG", 0x0409}, LocaleCase{"fr_FR.UTF-8", 0x040C},
                     LocaleCase{"fi_FI", 0x040B}, LocaleCase{"is_IS", 0x040F}, LocaleCase{"C", 0x0409},
                     LocaleCase{"POSIX", 0x0409}, LocaleCase{"C.UTF-8", 0x0409}, LocaleCase{"xx_YY", 0x0409}));
 
@@ -242,8 +248,8 @@ TEST(Files, GatheredWritesReachTheFileAndLoseNoError) {
     const std::u16string name = platform::toWide(path.string());
     std::string expected;
     {
-        platform::UniqueHandle h(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        platform::UniqueHandle h(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(h.valid());
         for (int i = 0; i < 300; ++i) {
             const std::string block(4096, static_cast<char>('a' + i % 26));

@@ -23,7 +23,8 @@ protected:
         writeFileBytes(path, bytes);
         auto doc = XmlDocument::create();
         const bool loaded = doc->load(platform::toWide(path.string()));
-        if (ok) *ok = loaded;
+        if (ok)
+            *ok = loaded;
         return doc;
     }
 
@@ -58,7 +59,8 @@ TEST_F(XmlTest, EveryEncodingGivesTheRightCharacters) {
         {"UTF-8 without declaration", platform::toUtf8(body)},
         {"UTF-16LE with BOM", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, false)},
         {"UTF-16BE with BOM", utf16(body, true)},
-        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a><t>Gr\xFC\xDF" "e \x80</t></a>"},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a><t>Gr\xFC\xDF"
+                         "e \x80</t></a>"},
     };
     for (const auto& c : cases) {
         bool ok = false;
@@ -67,9 +69,12 @@ TEST_F(XmlTest, EveryEncodingGivesTheRightCharacters) {
         EXPECT_EQ(firstText(*doc, u"t"), expected) << c.name;
     }
     bool ok = false;
-    auto latin1 = loadBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><t>Gr\xFC\xDF" "e</t></a>", &ok);
+    auto latin1 = loadBytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><t>Gr\xFC\xDF"
+                            "e</t></a>",
+                            &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(firstText(*latin1, u"t"), u"Gr\u00FC\u00DF" u"e");
+    EXPECT_EQ(firstText(*latin1, u"t"), u"Gr\u00FC\u00DF"
+                                        u"e");
 }
 
 TEST_F(XmlTest, ExternalEntityNamingALocalFileStaysOut) {
@@ -89,7 +94,8 @@ TEST_F(XmlTest, EntityExpansionBombDoesNotExplode) {
     std::string dtd = "<!DOCTYPE a [<!ENTITY l0 \"lollollollollollollollollollol\">";
     for (int i = 1; i <= 9; ++i) {
         dtd += "<!ENTITY l" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) dtd += "&l" + std::to_string(i - 1) + ";";
+        for (int k = 0; k < 10; ++k)
+            dtd += "&l" + std::to_string(i - 1) + ";";
         dtd += "\">";
     }
     dtd += "]>";
@@ -144,7 +150,8 @@ TEST_F(XmlTest, BadFilesFailToLoadAndLeaveAnEmptyDocument) {
 
 TEST_F(XmlTest, TenMegabyteDocumentLoads) {
     std::string big = "<components>";
-    while (big.size() < 10 * 1024 * 1024) big += "<component name=\"Runtime library\">runtime.xml</component>";
+    while (big.size() < 10 * 1024 * 1024)
+        big += "<component name=\"Runtime library\">runtime.xml</component>";
     big += "</components>";
     bool ok = false;
     auto doc = loadBytes(big, &ok);

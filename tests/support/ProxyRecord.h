@@ -9,8 +9,8 @@
 namespace testsupport {
 
 // A record with every field given, in UTF-16.
-inline ProxySettings proxyRecord(BOOL useProxy, std::u16string address, BOOL useCredentials, std::u16string user,
-                                 std::u16string password) {
+inline ProxySettings proxyRecord(BOOL useProxy, std::u16string address, BOOL useCredentials,
+                                 std::u16string user, std::u16string password) {
     ProxySettings s;
     s.m_bUseProxy = useProxy;
     s.m_strAddress = std::move(address);

@@ -26,8 +26,8 @@ bool accepts(int port) {
     return connected;
 }
 
-void writeConfig(const std::filesystem::path& file, int port, const std::string& user, const std::string& password,
-                 const std::string& upstream) {
+void writeConfig(const std::filesystem::path& file, int port, const std::string& user,
+                 const std::string& password, const std::string& upstream) {
     std::ofstream out(file);
     out << "Port " << port << "\n"
         << "Listen 127.0.0.1\n"

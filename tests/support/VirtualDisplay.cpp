@@ -9,7 +9,9 @@ namespace testsupport {
 
 namespace {
 
-std::vector<std::string> displayEnvironment(const std::string& display) { return {"DISPLAY=" + display}; }
+std::vector<std::string> displayEnvironment(const std::string& display) {
+    return {"DISPLAY=" + display};
+}
 
 } // namespace
 
@@ -22,8 +24,9 @@ VirtualDisplay::VirtualDisplay()
 std::string VirtualDisplay::waitForWindow(const std::string& title, std::chrono::seconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        const auto run = runProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, ".",
-                                    displayEnvironment(m_name));
+        const auto run =
+            runProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, ".",
+                       displayEnvironment(m_name));
         if (run.exitCode == 0 && !run.output.empty())
             return run.output.substr(0, run.output.find('\n'));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -17,7 +17,8 @@ public:
     const std::string& name() const { return m_name; }
 
     // Waits (at most timeout) for a visible window whose title is exactly title; its id, or "".
-    std::string waitForWindow(const std::string& title, std::chrono::seconds timeout = std::chrono::seconds(20)) const;
+    std::string waitForWindow(const std::string& title,
+                              std::chrono::seconds timeout = std::chrono::seconds(20)) const;
 
     // Gives the window the keyboard focus and types the keys (xdotool key names, e.g. "Return",
     // "Tab", "space"), one after the other.

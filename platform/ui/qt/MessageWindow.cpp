@@ -317,14 +317,14 @@ HRESULT TaskDialog(HWND hwndOwner, HINSTANCE, LPCWSTR windowTitle, LPCWSTR mainI
     };
     MessageRequest request;
     request.shown = {platform::testing::ShownMessage::Form::TaskDialog,
-                  hwndOwner,
-                  windowTitle != nullptr ? text(windowTitle)
-                                         : QCoreApplication::applicationName().toStdU16String(),
-                  text(mainInstruction),
-                  text(content),
-                  commonButtons,
-                  icon,
-                  0};
+                     hwndOwner,
+                     windowTitle != nullptr ? text(windowTitle)
+                                            : QCoreApplication::applicationName().toStdU16String(),
+                     text(mainInstruction),
+                     text(content),
+                     commonButtons,
+                     icon,
+                     0};
     using namespace platform::ui;
     const std::pair<TASKDIALOG_COMMON_BUTTON_FLAGS, ButtonSpec> order[] = {
         {TDCBF_OK_BUTTON, kOk},       {TDCBF_YES_BUTTON, kYes},       {TDCBF_NO_BUTTON, kNo},
@@ -382,17 +382,17 @@ int MessageBoxW(HWND hWndOwner, LPCWSTR text, LPCWSTR caption, UINT uType) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    request.defaultIndex =
-        std::min<int>(static_cast<int>((uType & MB_DEFMASK) >> 8), static_cast<int>(request.buttons.size()) - 1);
+    request.defaultIndex = std::min<int>(static_cast<int>((uType & MB_DEFMASK) >> 8),
+                                         static_cast<int>(request.buttons.size()) - 1);
     request.icon = boxIconName(uType);
     request.shown = {platform::testing::ShownMessage::Form::MessageBox,
-                  hWndOwner,
-                  caption != nullptr ? std::u16string(caption) : std::u16string(u"Error"),
-                  u"",
-                  text != nullptr ? std::u16string(text) : std::u16string(),
-                  0,
-                  nullptr,
-                  uType};
+                     hWndOwner,
+                     caption != nullptr ? std::u16string(caption) : std::u16string(u"Error"),
+                     u"",
+                     text != nullptr ? std::u16string(text) : std::u16string(),
+                     0,
+                     nullptr,
+                     uType};
     const int result = runMessage(request);
     return result > 0 ? result : 0;
 }
