@@ -110,7 +110,7 @@ protected:
         return left;
     }
 
-    // The site files the server was asked for, each download's two requests counted once.
+    // The site files the server was asked for, each download's requests (retries too) counted once.
     Files requestedFiles() const {
         Files files;
         for (const auto& request : m_site.server().requests()) {
