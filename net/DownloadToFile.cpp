@@ -1,5 +1,6 @@
 #include "net/DownloadToFile.h"
 
+#include "app/BuiltInTexts.h"
 #include "app/FennickApp.h"
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
@@ -11,6 +12,7 @@
 #include "platform/base/WideString.h"
 #include "platform/inet/Internet.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/Language.h"
 #include "platform/kernel/LastError.h"
 
 #include <chrono>
@@ -191,6 +193,19 @@ void WriteBlock(HANDLE file, const BYTE* data, DWORD size) {
         throw new CSystemException(u"WriteFile");
 }
 
+// A text of the table. A catalogue's own texts replace the built-in ones as a whole, and one written
+// before this key existed lacks it: the built-in text in the user's language stands in.
+std::u16string TableText(std::u16string_view key) {
+    std::u16string text = theApp.GetText(std::u16string(key));
+    if (text != key)
+        return text;
+    const bool german = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN;
+    for (const auto& builtIn : BuiltInTexts())
+        if (builtIn.key == key)
+            return std::u16string(german ? builtIn.german : builtIn.english);
+    return text;
+}
+
 std::u16string NumberText(ULONGLONG value) {
     return platform::toWide(std::to_string(value));
 }
@@ -308,9 +323,8 @@ ULONGLONG Download::Try() {
     const std::optional<ULONGLONG> length = ContentLength(request.get());
     m_announced = length ? m_received + *length : 0;
     if (m_options.maxBodySize != 0 && m_announced > m_options.maxBodySize)
-        FailLeavingNothing(u"InternetReadFile",
-                           platform::formatWithValue(theApp.GetText(u"E_DOWNLOAD_TOO_LARGE"),
-                                                     NumberText(m_options.maxBodySize)));
+        FailLeavingNothing(u"InternetReadFile", platform::formatWithValue(TableText(u"E_DOWNLOAD_TOO_LARGE"),
+                                                                          NumberText(m_options.maxBodySize)));
 
     // 8. Local file: created for a whole body, continued for the rest of one.
     if (!m_localPath.empty() && !resumed) {
@@ -353,9 +367,8 @@ void Download::Transfer(HINTERNET request, ULONGLONG total) {
 
 void Download::CheckBounds(ULONGLONG& nextSpaceCheck, SpeedWatch& speed) {
     if (m_options.maxBodySize != 0 && m_received > m_options.maxBodySize)
-        FailLeavingNothing(u"InternetReadFile",
-                           platform::formatWithValue(theApp.GetText(u"E_DOWNLOAD_TOO_LARGE"),
-                                                     NumberText(m_options.maxBodySize)));
+        FailLeavingNothing(u"InternetReadFile", platform::formatWithValue(TableText(u"E_DOWNLOAD_TOO_LARGE"),
+                                                                          NumberText(m_options.maxBodySize)));
     if (m_received >= nextSpaceCheck) {
         CheckFreeSpace();
         nextSpaceCheck = m_received + kSpaceCheckInterval;
@@ -380,7 +393,7 @@ void Download::CheckFreeSpace() {
     if (space.available >= needed)
         return;
     const std::u16string text = platform::formatWithValue(
-        platform::formatWithValue(theApp.GetText(u"E_NOT_ENOUGH_DISK_SPACE"), NumberText(needed)),
+        platform::formatWithValue(TableText(u"E_NOT_ENOUGH_DISK_SPACE"), NumberText(needed)),
         NumberText(space.available));
     FailLeavingNothing(u"WriteFile", text);
 }

@@ -266,6 +266,14 @@ TEST_F(RetryTest, ADescriptionIsBoundedAndAnOversizedOneLeavesNothing) {
     std::string stderrText;
     const Outcome o = fetch("/endless", stderrText, description);
     EXPECT_EQ(o.message, u"InternetReadFile\r\n  Die Datei ist größer als die erlaubten 16777216 Bytes.");
+
+    // A catalogue whose own texts lack the key: the built-in text stands in for it.
+    writeFileBytes(file("texts.xml"), "<?xml version=\"1.0\"?><prerequisites><language win=\"7\">"
+                                      "<text id=\"TITLE\">Eigene Texte</text></language></prerequisites>");
+    theApp.LoadTexts(platform::toWide(file("texts.xml").string()));
+    ASSERT_EQ(theApp.GetText(u"E_DOWNLOAD_TOO_LARGE"), u"E_DOWNLOAD_TOO_LARGE");
+    EXPECT_EQ(fetch("/endless", stderrText, description).message,
+              u"InternetReadFile\r\n  Die Datei ist größer als die erlaubten 16777216 Bytes.");
 }
 
 // The free bytes of the file system of the test's folder.
