@@ -47,14 +47,26 @@ void readTextAttribute(const platform::XmlNode& node, std::u16string_view name, 
 
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node) {
     auto pCondition = std::make_unique<CCondition>();
-    pCondition->m_nType = wordAttribute(node, u"type", {{u"registry", 1}, {u"filesystem", 2}}, 0);
-    pCondition->m_nCheck = wordAttribute(node, u"check", {{u"any", 1}, {u"value", 2}, {u"none", 3}}, 0);
+    pCondition->m_nType = wordAttribute(
+        node, u"type",
+        {{u"registry", CCondition::TYPE_REGISTRY}, {u"filesystem", CCondition::TYPE_FILESYSTEM}},
+        CCondition::TYPE_NONE);
+    pCondition->m_nCheck = wordAttribute(node, u"check",
+                                         {{u"any", CCondition::CHECK_ANY},
+                                          {u"value", CCondition::CHECK_VALUE},
+                                          {u"none", CCondition::CHECK_NONE}},
+                                         CCondition::CHECK_NOT_GIVEN);
     pCondition->m_bWow6432 = wordAttribute(node, u"wow6432", {{u"true", TRUE}}, FALSE);
     readTextAttribute(node, u"path", pCondition->m_strPath);
     readTextAttribute(node, u"name", pCondition->m_strName);
     readTextAttribute(node, u"value", pCondition->m_strValue);
-    pCondition->m_nOperator =
-        wordAttribute(node, u"operator", {{u"gt", 1}, {u"gte", 2}, {u"e", 3}, {u"lte", 4}, {u"lt", 5}}, 3);
+    pCondition->m_nOperator = wordAttribute(node, u"operator",
+                                            {{u"gt", CCondition::OPERATOR_GT},
+                                             {u"gte", CCondition::OPERATOR_GTE},
+                                             {u"e", CCondition::OPERATOR_E},
+                                             {u"lte", CCondition::OPERATOR_LTE},
+                                             {u"lt", CCondition::OPERATOR_LT}},
+                                            CCondition::OPERATOR_E);
     return pCondition;
 }
 
@@ -65,7 +77,10 @@ std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node) {
         pFile->m_wLanguage = static_cast<WORD>(_wtoi(*language));
     if (const auto version = attributeText(node, u"winVersion"))
         pFile->m_dWinVersion = _wtof(*version);
-    pFile->m_nEnvironment = wordAttribute(node, u"environment", {{u"x86", 2}, {u"x64", 3}}, 1);
+    pFile->m_nEnvironment =
+        wordAttribute(node, u"environment",
+                      {{u"x86", CPrereqFile::ENVIRONMENT_X86}, {u"x64", CPrereqFile::ENVIRONMENT_X64}},
+                      CPrereqFile::ENVIRONMENT_ANY);
     pFile->m_bMainFile = hasAttribute(node, u"isMainFile");
     return pFile;
 }
@@ -79,7 +94,8 @@ BOOL selectPrereqFile(const CPrereqFile& file) {
     }
     if (file.m_dWinVersion > 0 && file.m_dWinVersion > osVersionNumber())
         bKeep = FALSE;
-    if (file.m_nEnvironment != 1 && (file.m_nEnvironment == 3) != (is64BitSystem() == TRUE))
+    if (file.m_nEnvironment != CPrereqFile::ENVIRONMENT_ANY &&
+        (file.m_nEnvironment == CPrereqFile::ENVIRONMENT_X64) != (is64BitSystem() == TRUE))
         return FALSE;
     return bKeep;
 }
