@@ -12,24 +12,14 @@ namespace {
 
 using WORD_VALUE = std::pair<std::u16string_view, int>;
 
-std::optional<std::u16string> attributeText(const platform::XmlNode& node, std::u16string_view name) {
-    const auto attributes = node.attributes();
-    if (!attributes)
-        return std::nullopt;
-    const auto item = attributes->getNamedItem(name);
-    if (!item)
-        return std::nullopt;
-    return item->text();
-}
-
 BOOL hasAttribute(const platform::XmlNode& node, std::u16string_view name) {
-    return attributeText(node, name) ? TRUE : FALSE;
+    return node.attributeText(name) ? TRUE : FALSE;
 }
 
 // The number of the attribute's word, matched exactly; the default for an absent or unknown word.
 int wordAttribute(const platform::XmlNode& node, std::u16string_view name,
                   std::initializer_list<WORD_VALUE> words, int nDefault) {
-    const auto text = attributeText(node, name);
+    const auto text = node.attributeText(name);
     if (!text)
         return nDefault;
     for (const auto& [word, value] : words)
@@ -39,7 +29,7 @@ int wordAttribute(const platform::XmlNode& node, std::u16string_view name,
 }
 
 void readTextAttribute(const platform::XmlNode& node, std::u16string_view name, std::u16string& member) {
-    if (const auto text = attributeText(node, name))
+    if (const auto text = node.attributeText(name))
         member = *text;
 }
 
@@ -73,9 +63,9 @@ std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node) {
 std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node) {
     auto pFile = std::make_unique<CPrereqFile>();
     pFile->m_strFile = node.text();
-    if (const auto language = attributeText(node, u"winLanguage"))
+    if (const auto language = node.attributeText(u"winLanguage"))
         pFile->m_wLanguage = static_cast<WORD>(_wtoi(*language));
-    if (const auto version = attributeText(node, u"winVersion"))
+    if (const auto version = node.attributeText(u"winVersion"))
         pFile->m_dWinVersion = _wtof(*version);
     pFile->m_nEnvironment =
         wordAttribute(node, u"environment",
