@@ -6,7 +6,7 @@
 
 #include "app/FennickApp.h"
 #include "net/TestConnection.h"
-#include "platform/inet/InternetErrors.h"
+#include "platform/kernel/InternetErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +114,9 @@ TEST_F(RetryTest, TransientFailuresAreTriedThreeTimesMoreAndOthersNever) {
             EXPECT_EQ(readFileBytes(file("f")), fixtureBytes(0, size));
         } else {
             EXPECT_EQ(o.operation, c.operation);
-            if (c.kind == Outcome::System)
+            if (c.kind == Outcome::System) {
                 EXPECT_EQ(o.error, c.error);
+            }
         }
     }
 }
@@ -256,8 +257,9 @@ TEST_F(RetryTest, ADescriptionIsBoundedAndAnOversizedOneLeavesNothing) {
         ASSERT_EQ(o.kind, Outcome::Text);
         EXPECT_EQ(o.message, u"InternetReadFile\r\n  The file is larger than the allowed 16777216 bytes.");
         EXPECT_FALSE(fs::exists(file("f")));
-        if (!c.readOn)
+        if (!c.readOn) {
             EXPECT_LT(*log.back().bodyBytesSent, kDescriptionSizeLimit) << "refused on its announcement";
+        }
     }
 
     // The text comes from the table, in the user's language.

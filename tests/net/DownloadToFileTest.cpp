@@ -13,7 +13,7 @@
 #include "net/ProxySettings.h"
 #include "platform/base/WideString.h"
 #include "platform/inet/Internet.h"
-#include "platform/inet/InternetErrors.h"
+#include "platform/kernel/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +143,9 @@ TEST_F(DownloadTest, FailuresCarryTheirOperationAndText) {
         } else {
             EXPECT_EQ(o.message, c.message);
         }
-        if (c.local != "/dev/full")
+        if (c.local != "/dev/full") {
             EXPECT_EQ(fs::exists(c.local), c.fileLeft);
+        }
     }
 }
 
