@@ -466,11 +466,10 @@ BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16s
     UniqueInternetHandle internet(OpenInternet(*settings));
     CheckConnectedState();
 
-    DownloadTuning tuning = DownloadTuning::FromEnvironment();
+    // A stall is a reason to try again, so only a download that retries looks for one.
+    const DownloadTuning tuning = DownloadTuning::FromEnvironment();
     if (options.retry)
         SetStallTimeout(internet.get(), tuning.stallTimeout);
-    else
-        tuning.lowSpeedLimit = 0;
 
     // 4.-12. One try, and for a transient failure up to kMaxRetries more.
     Download download(internet.get(), url, *settings, localPath, callback, context, options, tuning);
