@@ -453,3 +453,23 @@ TEST_P(SwapTest, AFileReplacedBetweenCheckAndStartNeverRuns) {
 INSTANTIATE_TEST_SUITE_P(Cases, SwapTest,
                          testing::Values(SwapCase{"Script", true}, SwapCase{"Program", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SequenceTest, ARunEntryThatIsALinkIsNeverStarted) {
+    // A signed program elsewhere, reached through a link planted under the run entry's name: the
+    // installer is opened without following links, so nothing starts.
+    TempFolder elsewhere;
+    writeRecorder(elsewhere.path(), "tool.sh", m_records.path());
+    m_site.signer().sign(elsewhere.path() / "tool.sh");
+    makeTempFolder();
+    fs::create_symlink(elsewhere.path() / "tool.sh", m_env.tempFolder() / "tool.sh");
+    fs::copy_file(elsewhere.path() / "tool.sh.p7s", m_env.tempFolder() / "tool.sh.p7s");
+    m_site.put("c.xml", "<prerequisite>" + kAbsent + "<run>tool.sh</run></prerequisite>");
+    m_env.messages.answer(IDCANCEL);
+
+    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), IDABORT);
+
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].content,
+              installationError(u"The specified path is invalid.\r\n").content);
+    EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+}
