@@ -2,7 +2,6 @@
 #include "launcher/Launcher.h"
 
 #include "platform/base/WideString.h"
-#include "res/ProjectVersion.h"
 
 #include <cstdio>
 #include <string_view>
@@ -27,7 +26,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::fputs("Kivrel " FENNICK_PROJECT_VERSION "\n", stdout);
+        std::fputs("Kivrel " KIVREL_VERSION "\n", stdout);
         return 0;
     }
     std::vector<std::u16string> arguments;

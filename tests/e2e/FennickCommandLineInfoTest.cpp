@@ -3,7 +3,7 @@
 #include "FennickSite.h"
 #include "RunProgram.h"
 
-#include "res/ProjectVersion.h"
+#include "res/Version.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST_P(FennickCommandLineInfo, AnswersWithoutWindowConnectionTestOrTrace) {
 
 INSTANTIATE_TEST_SUITE_P(Words, FennickCommandLineInfo,
                          testing::Values(InfoCase{"--help", "Usage: Fennick [CATALOGUE]\n"},
-                                         InfoCase{"--version", "Fennick " FENNICK_PROJECT_VERSION "\n"}),
+                                         InfoCase{"--version", "Fennick " FENNICK_VERSION "\n"}),
                          [](const auto& info) { return std::string(info.param.argument).substr(2); });
 
 TEST(FennickCommandLine, AnythingButExactlyOneOfTheWordsIsTheCataloguePath) {

@@ -3,7 +3,7 @@
 #include "RunProgram.h"
 #include "ScopedEnv.h"
 
-#include "res/ProjectVersion.h"
+#include "res/Version.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -91,7 +91,7 @@ TEST_F(Kivrel, StartsNothingForMissingArgumentsFilesOrVerbs) {
 TEST_F(Kivrel, AnswersHelpAndVersionAloneAndStartsNothing) {
     for (const auto& [argument, expectedStart] :
          {std::pair<std::string, std::string>{"--help", "Usage: Kivrel VERB FILE"},
-          std::pair<std::string, std::string>{"--version", "Kivrel " FENNICK_PROJECT_VERSION "\n"}}) {
+          std::pair<std::string, std::string>{"--version", "Kivrel " FENNICK_VERSION "\n"}}) {
         const ProgramRun result = runProgram(KIVREL_PATH, {argument}, m_work, {"PATH=" + m_bin.string()});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.output.substr(0, expectedStart.size()), expectedStart) << result.output;

@@ -4,7 +4,7 @@
 #include "RunProgram.h"
 #include "ScopedEnv.h"
 
-#include "res/ProjectVersion.h"
+#include "res/Version.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST_F(Installed, ProgramsAnswerTheirVersion) {
     for (const std::string program : {"Fennick", "Kivrel"}) {
         const ProgramRun run = runProgram(prefix() / "bin" / program, {"--version"}, prefix(), {});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.output, program + " " FENNICK_PROJECT_VERSION "\n");
+        EXPECT_EQ(run.output, program + " " FENNICK_VERSION "\n");
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(Installed, ManPagesRenderWithoutWarningsAndManFindsThem) {
     }
     const ProgramRun text = shell("man -l -Tutf8 share/man/man1/Fennick.1.gz", {"MANWIDTH=80"});
     EXPECT_NE(text.output.find("FENNICK_MACHINE_DIR"), std::string::npos) << text.output;
-    EXPECT_NE(text.output.find("Fennick " FENNICK_PROJECT_VERSION), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("Fennick " FENNICK_VERSION), std::string::npos) << text.output;
 }
 
 } // namespace

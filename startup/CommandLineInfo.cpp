@@ -1,6 +1,6 @@
-#include "app/CommandLineInfo.h"
+#include "startup/CommandLineInfo.h"
 
-#include "res/ProjectVersion.h"
+#include "res/Version.h"
 
 #include <cstdio>
 #include <string_view>
@@ -30,7 +30,7 @@ std::optional<int> answerCommandLineInfo(int argc, char** argv) {
     if (argument == "--help")
         std::fputs(kUsage, stdout);
     else if (argument == "--version")
-        std::fputs("Fennick " FENNICK_PROJECT_VERSION "\n", stdout);
+        std::fputs("Fennick " FENNICK_VERSION "\n", stdout);
     else
         return std::nullopt;
     return 0;

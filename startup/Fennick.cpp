@@ -1,11 +1,15 @@
 // The Fennick program. The framework runs the one application object, theApp, through
-// AfxGetApp; naming it here puts it into the program.
-#include "app/CommandLineInfo.h"
-#include "app/FennickApp.h"
+// AfxGetApp; this file puts it into the program and gives it the program's start-up.
+#include "startup/CommandLineInfo.h"
+#include "startup/Startup.h"
 
 #include "platform/ui/WinMain.h"
 
 CFennickApp& g_fennickApp = theApp;
+
+namespace {
+const bool g_bStartupInstalled = (g_pfnFennickStartup = &FennickStartup, true);
+} // namespace
 
 int main(int argc, char** argv) {
     // Answered before the framework starts: no window, no connection test, no trace.
