@@ -1,6 +1,7 @@
 #include "platform/shell/ProcessObject.h"
 
 #include "platform/kernel/LastError.h"
+#include "platform/shell/RebootRequest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,7 +50,7 @@ bool ProcessObject::reap(int options) {
     }
     if (r == 0)
         return false; // still running
-    m_exitCode = exitCodeFromStatus(status);
+    m_exitCode = exitCodeOfStatus(exitCodeFromStatus(status), m_rebootFlagBefore);
     return true;
 }
 

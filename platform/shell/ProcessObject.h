@@ -11,7 +11,9 @@ namespace platform {
 
 class ProcessObject : public KernelObject {
 public:
-    explicit ProcessObject(pid_t pid) : m_pid(pid) {}
+    // rebootFlagBefore: whether the reboot-required flag file was there before the child started.
+    explicit ProcessObject(pid_t pid, bool rebootFlagBefore = false)
+        : m_pid(pid), m_rebootFlagBefore(rebootFlagBefore) {}
     // Reaps the child if it has already ended; a running child goes on running.
     ~ProcessObject() override;
     ProcessObject(const ProcessObject&) = delete;
@@ -26,7 +28,8 @@ public:
     // (the last error tells: ERROR_SUCCESS for a time-out).
     bool waitForEnd(DWORD milliseconds);
 
-    // The exit code once the child has ended, nullopt while it runs.
+    // The exit code once the child has ended (a reboot request read as the platform's code),
+    // nullopt while it runs.
     std::optional<DWORD> exitCode();
 
 private:
@@ -34,6 +37,7 @@ private:
     bool reap(int options);
 
     pid_t m_pid;
+    bool m_rebootFlagBefore;
     std::optional<DWORD> m_exitCode;
 };
 

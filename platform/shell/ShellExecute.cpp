@@ -6,6 +6,7 @@
 #include "platform/kernel/LastError.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/ProcessObject.h"
+#include "platform/shell/RebootRequest.h"
 #include "platform/shell/ShellTarget.h"
 #include "platform/shell/Spawn.h"
 
@@ -102,10 +103,12 @@ std::optional<platform::SpawnRequest> startRequest(Handler handler, const ShellT
 bool start(const platform::SpawnRequest& request, bool keepProcess, SHELLEXECUTEINFOW& info) {
     if (!keepProcess)
         return platform::spawnDetached(request);
+    // Looked at before the start, so a flag the child makes at once still counts as its own.
+    const bool rebootFlagBefore = platform::rebootRequiredFlagExists();
     const auto pid = platform::spawnChild(request);
     if (!pid)
         return false;
-    info.hProcess = platform::makeHandle(std::make_unique<platform::ProcessObject>(*pid));
+    info.hProcess = platform::makeHandle(std::make_unique<platform::ProcessObject>(*pid, rebootFlagBefore));
     return true;
 }
 
