@@ -1,5 +1,7 @@
 #include "DemoSite.h"
 
+#include "ConnectionTestHosts.h"
+
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
@@ -56,11 +58,8 @@ DemoSite::DemoSite(const std::map<std::string, std::string>& endings) {
     if (present.exitCode != 0)
         throw std::runtime_error("fennick-reg failed: " + present.output);
 
-    FixtureOptions options;
+    FixtureOptions options = testHostsAnswering({"/files/Ping.txt", "/files/Ping.txt", "/files/Ping.txt"});
     options.root = site;
-    options.aliases = {{"http://localhost/Ping.txt", "/files/Ping.txt"},
-                       {"http://127.0.0.1/data/download/Ping.txt", "/files/Ping.txt"},
-                       {"http://127.0.0.2/data/download/Ping.txt", "/files/Ping.txt"}};
     m_server = std::make_unique<FixtureServer>(options);
     writeFileBytes(catalogue(), replacedAll(readFileBytes(kTemplates / "Prerequisites.xml.in"), "@BASE_URI@",
                                             m_server->url("/files/")));

@@ -102,9 +102,10 @@ TEST_P(UnattendedDemoRun, EndsByItselfWithTheStatusOfWhatHappened) {
     auto running = std::async(std::launch::async, [&] {
         return site.run({modeWord, site.catalogue().string()}, overrides);
     });
-    if (display && c.route == Route::Site)
+    if (display && c.route == Route::Site) {
         EXPECT_FALSE(display->waitForWindow("Zentrova Demo Setup").empty())
             << "the main window shows the run";
+    }
     const ProgramRun run = running.get();
 
     EXPECT_EQ(run.exitCode, c.exitStatus) << run.output;
@@ -131,11 +132,11 @@ TEST_P(UnattendedDemoRun, EndsByItselfWithTheStatusOfWhatHappened) {
     const bool stepsTold =
         contains(run.output, "Fennick: Initialising component \"Zentrova Runtime 1.0\"...\n");
     EXPECT_EQ(stepsTold, mode == Mode::Quiet && c.route == Route::Site) << run.output;
-    if (mode == Mode::Quiet)
-        for (const std::string& name : c.installed)
-            EXPECT_TRUE(contains(run.output, "Fennick: Downloading " + name + "...\nFennick: Installing " +
-                                                 name + "...\n"))
-                << run.output;
+    for (const std::string& name : c.installed) {
+        const bool told = contains(run.output, "Fennick: Downloading " + name + "...\nFennick: Installing " +
+                                                   name + "...\n");
+        EXPECT_EQ(told, mode == Mode::Quiet) << run.output;
+    }
     EXPECT_FALSE(contains(run.output, "cannot open a display")) << run.output;
     EXPECT_FALSE(contains(run.output, "% of ")) << "percentages only on a terminal";
 }
