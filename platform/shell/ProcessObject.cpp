@@ -1,6 +1,7 @@
 #include "platform/shell/ProcessObject.h"
 
 #include "platform/kernel/LastError.h"
+#include "platform/shell/DescriptorName.h"
 #include "platform/shell/RebootRequest.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ int openProcessDescriptor(pid_t pid) {
 }
 
 } // namespace
+
+ProcessObject::ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name, bool rebootFlagBefore)
+    : m_pid(pid), m_rebootFlagBefore(rebootFlagBefore), m_name(std::move(name)) {}
 
 ProcessObject::~ProcessObject() {
     reap(WNOHANG);
