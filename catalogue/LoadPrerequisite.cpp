@@ -4,13 +4,9 @@
 #include "platform/base/NumberText.h"
 #include "platform/kernel/Language.h"
 
-#include <initializer_list>
 #include <optional>
-#include <utility>
 
 namespace {
-
-using WORD_VALUE = std::pair<std::u16string_view, int>;
 
 std::optional<std::u16string> attributeText(const platform::XmlNode& node, std::u16string_view name) {
     const auto attributes = node.attributes();
@@ -27,8 +23,8 @@ BOOL hasAttribute(const platform::XmlNode& node, std::u16string_view name) {
 }
 
 // The number of the attribute's word, matched exactly; the default for an absent or unknown word.
-int wordAttribute(const platform::XmlNode& node, std::u16string_view name,
-                  std::initializer_list<WORD_VALUE> words, int nDefault) {
+int wordAttribute(const platform::XmlNode& node, std::u16string_view name, std::span<const WORD_VALUE> words,
+                  int nDefault) {
     const auto text = attributeText(node, name);
     if (!text)
         return nDefault;
@@ -47,14 +43,14 @@ void readTextAttribute(const platform::XmlNode& node, std::u16string_view name, 
 
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node) {
     auto pCondition = std::make_unique<CCondition>();
-    pCondition->m_nType = wordAttribute(node, u"type", {{u"registry", 1}, {u"filesystem", 2}}, 0);
-    pCondition->m_nCheck = wordAttribute(node, u"check", {{u"any", 1}, {u"value", 2}, {u"none", 3}}, 0);
-    pCondition->m_bWow6432 = wordAttribute(node, u"wow6432", {{u"true", TRUE}}, FALSE);
+    pCondition->m_nType = wordAttribute(node, u"type", CONDITION_TYPES, 0);
+    pCondition->m_nCheck = wordAttribute(node, u"check", CONDITION_CHECKS, 0);
+    static constexpr WORD_VALUE kTrue[] = {{u"true", TRUE}};
+    pCondition->m_bWow6432 = wordAttribute(node, u"wow6432", kTrue, FALSE);
     readTextAttribute(node, u"path", pCondition->m_strPath);
     readTextAttribute(node, u"name", pCondition->m_strName);
     readTextAttribute(node, u"value", pCondition->m_strValue);
-    pCondition->m_nOperator =
-        wordAttribute(node, u"operator", {{u"gt", 1}, {u"gte", 2}, {u"e", 3}, {u"lte", 4}, {u"lt", 5}}, 3);
+    pCondition->m_nOperator = wordAttribute(node, u"operator", CONDITION_OPERATORS, 3);
     return pCondition;
 }
 
@@ -65,7 +61,7 @@ std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node) {
         pFile->m_wLanguage = static_cast<WORD>(_wtoi(*language));
     if (const auto version = attributeText(node, u"winVersion"))
         pFile->m_dWinVersion = _wtof(*version);
-    pFile->m_nEnvironment = wordAttribute(node, u"environment", {{u"x86", 2}, {u"x64", 3}}, 1);
+    pFile->m_nEnvironment = wordAttribute(node, u"environment", FILE_ENVIRONMENTS, 1);
     pFile->m_bMainFile = hasAttribute(node, u"isMainFile");
     return pFile;
 }
@@ -85,11 +81,16 @@ BOOL selectPrereqFile(const CPrereqFile& file) {
 }
 
 std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path) {
-    auto pPrerequisite = std::make_unique<CPrerequisite>();
     // Without the XML component the document stays empty, as for a file that cannot be loaded.
     auto pDocument = platform::XmlDocument::create();
     if (pDocument)
         pDocument->load(path);
+    return ReadPrerequisite(pDocument.get(), selectPrereqFile);
+}
+
+std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDocument,
+                                                BOOL (*select)(const CPrereqFile&)) {
+    auto pPrerequisite = std::make_unique<CPrerequisite>();
     const auto elements = [&](std::u16string_view name) {
         return pDocument ? pDocument->getElementsByTagName(name) : platform::XmlNodeList();
     };
@@ -103,7 +104,7 @@ std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path) {
     const auto files = elements(u"file");
     for (long i = 0; i < files.length(); ++i) {
         auto pFile = ReadPrereqFile(files.item(i));
-        if (!selectPrereqFile(*pFile))
+        if (!select(*pFile))
             continue;
         if (pFile->m_bMainFile)
             pPrerequisite->m_pMainFile = pFile.get();

@@ -1,22 +1,12 @@
 // Reading the catalogue: the base address and the component list of the main dialog.
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
+#include "catalogue/ReadCatalogue.h"
 #include "install/MainDlg.h"
 
 #include "platform/base/TextFormat.h"
 #include "platform/xml/Com.h"
 #include "platform/xml/XmlDocument.h"
-
-namespace {
-
-// The text of an attribute, empty when the element lacks it.
-std::u16string AttributeText(const platform::XmlNode& element, std::u16string_view name) {
-    const auto attributes = element.attributes();
-    const auto attribute = attributes ? attributes->getNamedItem(name) : std::nullopt;
-    return attribute ? attribute->text() : std::u16string();
-}
-
-} // namespace
 
 BOOL CMainDlg::ParseConfig() {
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 1)", u"");
@@ -36,16 +26,12 @@ BOOL CMainDlg::ParseConfig() {
     }
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2a)", u"");
-    const auto components = pDoc->getElementsByTagName(u"components");
-    if (components.length() > 0)
-        m_strBaseUri = AttributeText(components.item(0), u"baseUri");
+    m_strBaseUri = ReadBaseUri(*pDoc);
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2b)", u"");
     const auto elements = pDoc->getElementsByTagName(u"component");
-    for (long i = 0; i < elements.length(); ++i) {
-        const platform::XmlNode element = elements.item(i);
-        m_pComponents->push_back(COMPONENT{AttributeText(element, u"name"), element.text()});
-    }
+    for (long i = 0; i < elements.length(); ++i)
+        m_pComponents->push_back(ReadComponent(elements.item(i)));
     pDoc.reset();
 
     WriteLog(u"CMainDlg::ParseConfig", u"(End)", u"");
