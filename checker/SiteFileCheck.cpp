@@ -1,0 +1,111 @@
+#include "checker/SiteFileCheck.h"
+
+#include "platform/base/TextFormat.h"
+#include "platform/crypt/FileDigest.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/FormatMessage.h"
+#include "platform/kernel/KernelObject.h"
+#include "platform/trust/SignatureCheck.h"
+#include "platform/trust/WinTrust.h"
+
+#include <set>
+
+namespace checker {
+
+namespace {
+
+HANDLE openForReading(const std::u16string& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The platform's trust check with the very request Fennick makes before it starts an installer.
+LONG verifyAsFennick(const std::u16string& path) {
+    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+    WINTRUST_FILE_INFO fileInfo{};
+    fileInfo.cbStruct = sizeof fileInfo;
+    fileInfo.pcwszFilePath = path.c_str();
+    WINTRUST_DATA data{};
+    data.cbStruct = sizeof data;
+    data.dwUIChoice = WTD_UI_NONE;
+    data.fdwRevocationChecks = WTD_REVOKE_NONE;
+    data.dwUnionChoice = WTD_CHOICE_FILE;
+    data.pFile = &fileInfo;
+    data.dwStateAction = WTD_STATEACTION_VERIFY;
+    const LONG status = WinVerifyTrust(nullptr, &action, &data);
+    data.dwStateAction = WTD_STATEACTION_CLOSE;
+    WinVerifyTrust(nullptr, &action, &data);
+    return status;
+}
+
+// The system's text for a code, as Fennick's installation-error message shows it.
+std::u16string systemText(LONG code) {
+    WCHAR szText[1024] = {0};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   static_cast<DWORD>(code), 0, szText, 1024, nullptr);
+    if (szText[0] != 0)
+        return szText;
+    return platform::formatString(u"error 0x%08X", static_cast<unsigned>(code));
+}
+
+std::u16string signerNames(const std::u16string& signaturePath) {
+    platform::UniqueHandle signature(openForReading(signaturePath));
+    return signature.valid() ? platform::detachedSignerNames(signature.get()) : std::u16string();
+}
+
+std::u16string quoted(const std::u16string& text) {
+    return u"\"" + text + u"\"";
+}
+
+void checkDigest(const DescribedFile& file, const std::u16string& localPath, CheckReport& report) {
+    platform::UniqueHandle handle(openForReading(localPath));
+    const std::string actual = handle.valid() ? platform::sha256Hex(handle.get()) : std::string();
+    if (actual.empty()) {
+        report.error(file.where, u"file " + quoted(file.strName) + u" could not be read for its digest");
+        return;
+    }
+    const std::u16string actualText(actual.begin(), actual.end());
+    if (actualText != *file.sha256)
+        report.error(file.where, u"file " + quoted(file.strName) + u" has the digest " + actualText +
+                                     u", not the sha256 " + *file.sha256 + u" the description names");
+}
+
+void checkSignature(const DescriptionContent& description, const std::u16string& runPath,
+                    CheckReport& report) {
+    const LONG trust = verifyAsFennick(runPath);
+    const std::u16string signers = signerNames(runPath + u".p7s");
+    const std::u16string run = quoted(description.strRun);
+    if (trust == 0) {
+        report.note(description.runWhere, u"the run entry " + run + u" is signed by " + signers +
+                                              u", a trusted publisher: Fennick would start it");
+        return;
+    }
+    report.error(description.runWhere, u"the run entry " + run + u" fails the signature check" +
+                                           (signers.empty() ? u"" : u" (signed by " + signers + u")") +
+                                           u": " + systemText(trust));
+}
+
+} // namespace
+
+void checkSiteFiles(const DescriptionContent& description, SiteSource& site, CheckReport& report) {
+    std::set<std::u16string> seen;
+    std::u16string runPath;
+    for (const auto& file : description.files) {
+        if (file.strName.empty() || leavesFolder(file.strName) || !seen.insert(file.strName).second)
+            continue;
+        const SiteFile fetched = site.fetch(file.strName);
+        if (fetched.strLocalPath.empty()) {
+            report.error(file.where, u"file " + quoted(file.strName) + u" is not on the site (" +
+                                         site.displayName(file.strName) + u"): " + fetched.strWhy);
+            continue;
+        }
+        if (file.sha256)
+            checkDigest(file, fetched.strLocalPath, report);
+        if (file.strName == description.strRun)
+            runPath = fetched.strLocalPath;
+    }
+    if (!runPath.empty())
+        checkSignature(description, runPath, report);
+}
+
+} // namespace checker
