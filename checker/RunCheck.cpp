@@ -3,17 +3,16 @@
 #include "checker/CatalogueCheck.h"
 #include "checker/CheckReport.h"
 #include "checker/DescriptionCheck.h"
+#include "checker/FileAccess.h"
 #include "checker/SiteFileCheck.h"
 #include "checker/SiteSource.h"
 #include "platform/base/WideString.h"
+#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/LastError.h"
 #include "platform/xml/Com.h"
 #include "platform/xml/XmlDocument.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 
 namespace checker {
 
@@ -31,12 +30,10 @@ struct ComInitialization {
 std::string unreadable(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return "is a folder";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    ::close(fd);
-    return {};
+        return "it is a folder";
+    const std::u16string widePath = platform::toWide(path);
+    platform::UniqueHandle file(openForReading(widePath));
+    return file.valid() ? std::string() : platform::toUtf8(systemText(GetLastError()));
 }
 
 // A parse failure as a finding of the file as findings name it.

@@ -1,9 +1,8 @@
 #include "checker/SiteFileCheck.h"
 
-#include "platform/base/TextFormat.h"
+#include "checker/FileAccess.h"
+
 #include "platform/crypt/FileDigest.h"
-#include "platform/kernel/Files.h"
-#include "platform/kernel/FormatMessage.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/trust/SignatureCheck.h"
 #include "platform/trust/WinTrust.h"
@@ -13,11 +12,6 @@
 namespace checker {
 
 namespace {
-
-HANDLE openForReading(const std::u16string& path) {
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
 
 // The platform's trust check with the very request Fennick makes before it starts an installer.
 LONG verifyAsFennick(const std::u16string& path) {
@@ -36,16 +30,6 @@ LONG verifyAsFennick(const std::u16string& path) {
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(nullptr, &action, &data);
     return status;
-}
-
-// The system's text for a code, as Fennick's installation-error message shows it.
-std::u16string systemText(LONG code) {
-    WCHAR szText[1024] = {0};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   static_cast<DWORD>(code), 0, szText, 1024, nullptr);
-    if (szText[0] != 0)
-        return szText;
-    return platform::formatString(u"error 0x%08X", static_cast<unsigned>(code));
 }
 
 std::u16string signerNames(const std::u16string& signaturePath) {
@@ -82,7 +66,7 @@ void checkSignature(const DescriptionContent& description, const std::u16string&
     }
     report.error(description.runWhere, u"the run entry " + run + u" fails the signature check" +
                                            (signers.empty() ? u"" : u" (signed by " + signers + u")") +
-                                           u": " + systemText(trust));
+                                           u": " + systemText(static_cast<unsigned long>(trust)));
 }
 
 } // namespace

@@ -1,17 +1,19 @@
 #include "checker/SiteSource.h"
 
+#include "checker/FileAccess.h"
+
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
 #include "net/DownloadToFile.h"
 #include "net/ProxySettings.h"
 #include "platform/base/WideString.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/TempPath.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <map>
+#include <random>
 #include <system_error>
 
 namespace checker {
@@ -56,12 +58,22 @@ private:
 class OnlineSite : public SiteSource {
 public:
     explicit OnlineSite(std::u16string baseUri) : m_baseUri(std::move(baseUri)) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fennick-check-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_folder = pattern;
-        else
-            m_strFolderError = platform::toWide(std::strerror(errno));
+        WCHAR szTemp[MAX_PATH] = {0};
+        const DWORD length = GetTempPathW(MAX_PATH, szTemp);
+        if (length == 0 || length >= MAX_PATH) {
+            m_strFolderError = systemText(GetLastError());
+            return;
+        }
+        // A folder no other run takes, so two checks at once keep their downloads apart.
+        std::random_device random;
+        std::error_code ec;
+        for (int i = 0; i < 16 && m_folder.empty(); ++i) {
+            const fs::path candidate = toPath(szTemp) / ("fennick-check-" + std::to_string(random()));
+            if (fs::create_directory(candidate, ec))
+                m_folder = candidate;
+        }
+        if (m_folder.empty())
+            m_strFolderError = platform::toWide(ec ? ec.message() : "no free name");
     }
 
     ~OnlineSite() override {

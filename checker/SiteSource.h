@@ -36,7 +36,7 @@ std::u16string siteAddress(std::u16string base, std::u16string name);
 std::unique_ptr<SiteSource> makeLocalSite(const std::filesystem::path& folder);
 
 // The site itself, downloaded through the download engine with the stored proxy settings into a
-// private folder that is removed with the source.
+// folder of its own in Fennick's temporary folder, removed with the source.
 std::unique_ptr<SiteSource> makeOnlineSite(const std::u16string& baseUri);
 
 } // namespace checker

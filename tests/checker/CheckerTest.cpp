@@ -72,6 +72,8 @@ testing::AssertionResult reports(const ProgramRun& run, const std::string& text)
 
 class CheckerTest : public testing::Test {
 protected:
+    CheckerTest() { fs::create_directories(m_home.path() / "tmp"); }
+
     fs::path machine() const { return m_home.path() / "machine"; }
     fs::path siteFolder() const { return m_site.file("tool.xml").parent_path(); }
 
@@ -96,7 +98,6 @@ protected:
 
     TempFolder m_home;
     ComponentSite m_site{machine()};
-    bool m_bTmp = fs::create_directories(m_home.path() / "tmp");
 };
 
 struct FaultCase {
@@ -289,8 +290,9 @@ TEST_F(CheckerTest, WhatKeepsItFromRunningGivesTwo) {
         std::string expected;
     } cases[] = {
         {{"missing.xml"},
-         "fennick-check: the catalogue missing.xml cannot be read: No such file or directory"},
-        {{"machine"}, "fennick-check: the catalogue machine cannot be read: is a folder"},
+         "fennick-check: the catalogue missing.xml cannot be read: The system cannot find the file "
+         "specified."},
+        {{"machine"}, "fennick-check: the catalogue machine cannot be read: it is a folder"},
         {{}, "fennick-check: no catalogue named"},
         {{"Prerequisites.xml", "--site", "x", "--online"},
          "fennick-check: --site and --online exclude each other"},
