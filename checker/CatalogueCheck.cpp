@@ -24,7 +24,7 @@ std::set<std::u16string> usedKeys() {
 }
 
 std::u16string sectionName(const XmlNode& section) {
-    const auto win = attributeOf(section, u"win");
+    const auto win = section.attributeText(u"win");
     return win ? u"language section win=\"" + *win + u"\"" : std::u16string(u"language section without win");
 }
 
@@ -67,7 +67,7 @@ std::vector<CatalogueComponent> checkComponents(const platform::XmlDocument& doc
 // The texts of one section: what Fennick would show as key names, and what it never shows.
 void checkSection(const XmlNode& section, const std::u16string& file, CheckReport& report) {
     checkAttributes(section, LANGUAGE_ATTRIBUTES, file, report);
-    if (!attributeOf(section, u"win"))
+    if (!section.attributeText(u"win"))
         report.warning(positionOf(file, section),
                        u"language section without win: it reads as 0 and matches every "
                        u"language");
@@ -79,7 +79,7 @@ void checkSection(const XmlNode& section, const std::u16string& file, CheckRepor
         if (!child.isElement())
             continue;
         checkAttributes(child, TEXT_ATTRIBUTES, file, report);
-        if (!attributeOf(child, u"id"))
+        if (!child.attributeText(u"id"))
             report.warning(positionOf(file, child), u"text without id: Fennick never shows it");
     }
     if (table.empty()) {
@@ -103,7 +103,7 @@ void checkSection(const XmlNode& section, const std::u16string& file, CheckRepor
                          u", which Fennick would show as their key names: " + missing);
     for (long i = 0; i < children.length(); ++i) {
         const XmlNode child = children.item(i);
-        const auto id = child.isElement() ? attributeOf(child, u"id") : std::nullopt;
+        const auto id = child.isElement() ? child.attributeText(u"id") : std::nullopt;
         if (id && !id->empty() && !used.contains(*id))
             report.warning(positionOf(file, child), u"text \"" + *id + u"\" is never used by Fennick");
     }

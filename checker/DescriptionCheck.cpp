@@ -35,7 +35,7 @@ std::u16string wordsOf(std::span<const WORD_VALUE> words) {
 // does then.
 void checkWord(const XmlNode& element, std::u16string_view name, std::span<const WORD_VALUE> words,
                const std::u16string& consequence, const std::u16string& file, CheckReport& report) {
-    const auto text = attributeOf(element, name);
+    const auto text = element.attributeText(name);
     if (text && !isWordOf(*text, words))
         report.error(positionOf(file, element), u"unknown " + std::u16string(name) + u" " + quoted(*text) +
                                                     u" (" + wordsOf(words) + u"): " + consequence);
@@ -69,7 +69,7 @@ std::u16string lowerCase(std::u16string text) {
 void checkCondition(const XmlNode& element, const std::u16string& file, CheckReport& report) {
     checkAttributes(element, CONDITION_ATTRIBUTES, file, report);
     const Position where = positionOf(file, element);
-    if (!attributeOf(element, u"type"))
+    if (!element.attributeText(u"type"))
         report.error(where, u"condition without type: Fennick ignores it");
     checkWord(element, u"type", CONDITION_TYPES, u"Fennick ignores the condition", file, report);
     checkWord(element, u"check", CONDITION_CHECKS, u"Fennick treats it as none", file, report);
@@ -100,20 +100,20 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
                                   u"folder " +
                                   quoted(std::u16string(name.begin(), slash)) +
                                   u" already exists in its temporary folder");
-    const auto environment = attributeOf(element, u"environment");
+    const auto environment = element.attributeText(u"environment");
     if (environment && !isWordOf(*environment, FILE_ENVIRONMENTS))
         report.warning(where, u"environment " + quoted(*environment) + u" is neither " +
                                   wordsOf(FILE_ENVIRONMENTS) +
                                   u": Fennick keeps the file on every architecture");
-    if (const auto language = attributeOf(element, u"winLanguage");
+    if (const auto language = element.attributeText(u"winLanguage");
         language && !startsWithNumber(*language, false))
         report.error(where, u"winLanguage " + quoted(*language) +
                                 u" is not a number: Fennick reads 0 and keeps the file for every language");
-    if (const auto version = attributeOf(element, u"winVersion");
+    if (const auto version = element.attributeText(u"winVersion");
         version && !startsWithNumber(*version, true))
         report.error(where, u"winVersion " + quoted(*version) +
                                 u" is not a number: Fennick reads 0 and keeps the file for every version");
-    if (const auto digest = attributeOf(element, u"sha256")) {
+    if (const auto digest = element.attributeText(u"sha256")) {
         if (isDigestText(*digest))
             described.sha256 = lowerCase(*digest);
         else

@@ -8,14 +8,6 @@ Position positionOf(const std::u16string& file, const platform::XmlNode& element
     return Position{file, element.line(), 0};
 }
 
-std::optional<std::u16string> attributeOf(const platform::XmlNode& element, std::u16string_view name) {
-    const auto attributes = element.attributes();
-    const auto attribute = attributes ? attributes->getNamedItem(name) : std::nullopt;
-    if (!attribute)
-        return std::nullopt;
-    return attribute->text();
-}
-
 void checkAttributes(const platform::XmlNode& element, std::span<const std::u16string_view> known,
                      const std::u16string& file, CheckReport& report) {
     const auto attributes = element.attributes();

@@ -15,9 +15,6 @@ namespace checker {
 // The element's position in file (its line; libxml2 keeps no column for elements).
 Position positionOf(const std::u16string& file, const platform::XmlNode& element);
 
-// The text of the element's attribute, none when it has no such attribute.
-std::optional<std::u16string> attributeOf(const platform::XmlNode& element, std::u16string_view name);
-
 // An error for each attribute of the element that is not among known: the reader passes it over,
 // so it is likely misspelt. Attributes with a namespace prefix belong to other readers and pass.
 void checkAttributes(const platform::XmlNode& element, std::span<const std::u16string_view> known,
