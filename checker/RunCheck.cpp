@@ -37,9 +37,11 @@ std::string unreadable(const std::string& path) {
 }
 
 // A parse failure as a finding of the file as findings name it.
-void reportParseError(const platform::XmlParseError& error, const std::u16string& file, CheckReport& report) {
+// consequence: what Fennick does with a file it cannot read.
+void reportParseError(const platform::XmlParseError& error, const std::u16string& file,
+                      const std::u16string& consequence, CheckReport& report) {
     report.error(Position{file, error.line, error.column},
-                 u"not a well-formed XML document: " + error.message + u" (Fennick cannot read it)");
+                 u"not a well-formed XML document: " + error.message + u" (" + consequence + u")");
 }
 
 void checkComponent(const CatalogueComponent& entry, SiteSource& site, bool bMachine, CheckReport& report) {
@@ -53,7 +55,7 @@ void checkComponent(const CatalogueComponent& entry, SiteSource& site, bool bMac
     }
     auto pDoc = platform::XmlDocument::create();
     if (!pDoc->load(fetched.strLocalPath)) {
-        reportParseError(pDoc->parseError(), file, report);
+        reportParseError(pDoc->parseError(), file, u"Fennick cannot read it", report);
         return;
     }
     const DescriptionContent description = checkDescription(*pDoc, file, report);
@@ -79,7 +81,9 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
     const std::u16string catalogue = platform::toWide(options.catalogue);
     auto pDoc = platform::XmlDocument::create();
     if (!pDoc->load(catalogue)) {
-        reportParseError(pDoc->parseError(), catalogue, report);
+        reportParseError(pDoc->parseError(), catalogue,
+                         u"Fennick cannot read it and reads Prerequisites.xml of its working folder instead",
+                         report);
     } else {
         const CatalogueContent content = checkCatalogue(*pDoc, catalogue, report);
         if (options.machine)

@@ -117,7 +117,7 @@ std::vector<FaultCase> faultCases() {
         {"catalogue not well-formed", "  </components>", "  </component>", "", "", nullptr,
          cat + "5:15: error: not a well-formed XML document: Opening and ending tag mismatch: components "
                "line 3 and "
-               "component (Fennick cannot read it)",
+               "component (Fennick cannot read it and reads Prerequisites.xml of its working folder instead)",
          1, "1 error, 0 warnings"},
         {"no base address", "<components baseUri=\"@BASE@\">", "<components>", "", "", nullptr,
          cat + "3: error: the first <components> element has no base address (baseUri)", 1,
