@@ -1,36 +1,17 @@
 #include "checker/SiteFileCheck.h"
 
 #include "checker/FileAccess.h"
+#include "install/VerifySignature.h"
 
 #include "platform/crypt/FileDigest.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/trust/SignatureCheck.h"
-#include "platform/trust/WinTrust.h"
 
 #include <set>
 
 namespace checker {
 
 namespace {
-
-// The platform's trust check with the very request Fennick makes before it starts an installer.
-LONG verifyAsFennick(const std::u16string& path) {
-    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    WINTRUST_FILE_INFO fileInfo{};
-    fileInfo.cbStruct = sizeof fileInfo;
-    fileInfo.pcwszFilePath = path.c_str();
-    WINTRUST_DATA data{};
-    data.cbStruct = sizeof data;
-    data.dwUIChoice = WTD_UI_NONE;
-    data.fdwRevocationChecks = WTD_REVOKE_NONE;
-    data.dwUnionChoice = WTD_CHOICE_FILE;
-    data.pFile = &fileInfo;
-    data.dwStateAction = WTD_STATEACTION_VERIFY;
-    const LONG status = WinVerifyTrust(nullptr, &action, &data);
-    data.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(nullptr, &action, &data);
-    return status;
-}
 
 std::u16string signerNames(const std::u16string& signaturePath) {
     platform::UniqueHandle signature(openForReading(signaturePath));
@@ -56,7 +37,7 @@ void checkDigest(const DescribedFile& file, const std::u16string& localPath, Che
 
 void checkSignature(const DescriptionContent& description, const std::u16string& runPath,
                     CheckReport& report) {
-    const LONG trust = verifyAsFennick(runPath);
+    const LONG trust = VerifySignature(runPath);
     const std::u16string signers = signerNames(runPath + u".p7s");
     const std::u16string run = quoted(description.strRun);
     if (trust == 0) {
