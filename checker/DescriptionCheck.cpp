@@ -1,8 +1,10 @@
 #include "checker/DescriptionCheck.h"
 
+#include "app/WriteLog.h"
 #include "catalogue/LoadPrerequisite.h"
 #include "catalogue/RegistryRoot.h"
 #include "checker/ElementCheck.h"
+#include "platform/base/CaseCompare.h"
 
 #include <algorithm>
 
@@ -14,6 +16,11 @@ using platform::XmlNode;
 
 bool isSeparator(char16_t c) {
     return c == u'\\' || c == u'/';
+}
+
+// Leading "/" are separators after the folder's own, as Fennick reads a name.
+std::u16string withoutLeadingSlashes(const std::u16string& name) {
+    return name.substr(std::min(name.find_first_not_of(u'/'), name.size()));
 }
 
 std::u16string quoted(const std::u16string& text) {
@@ -89,16 +96,19 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
     DescribedFile described{pFile->m_strFile, std::nullopt, positionOf(file, element)};
     const Position& where = described.where;
     const std::u16string& name = described.strName;
+    const std::u16string strLocal = withoutLeadingSlashes(name);
     if (name.empty())
         report.error(where, u"file without a name");
     else if (leavesFolder(name))
         report.error(where,
                      u"file name " + quoted(name) + u" leaves the temporary folder: Fennick refuses it");
-    else if (const auto slash = std::ranges::find_if(name, isSeparator); slash != name.end())
+    else if (_wcsicmp(strLocal, kTraceFileName) == 0)
+        report.error(where, u"file name " + quoted(name) +
+                                u" is the name of Fennick's trace file: Fennick refuses it");
+    else if (const auto slash = std::ranges::find_if(strLocal, isSeparator); slash != strLocal.end())
         report.warning(where, u"file name " + quoted(name) +
-                                  u" has a folder part: Fennick refuses it unless the "
-                                  u"folder " +
-                                  quoted(std::u16string(name.begin(), slash)) +
+                                  u" has a folder part: Fennick refuses it unless the folder " +
+                                  quoted(std::u16string(strLocal.begin(), slash)) +
                                   u" already exists in its temporary folder");
     const auto environment = element.attributeText(u"environment");
     if (environment && !isWordOf(*environment, FILE_ENVIRONMENTS))
@@ -160,16 +170,18 @@ void checkRun(const platform::XmlDocument& doc, DescriptionContent& content, con
 } // namespace
 
 bool leavesFolder(const std::u16string& name) {
-    if (!name.empty() && isSeparator(name[0]))
+    // A leading backslash or a drive roots the name.
+    const std::u16string strName = withoutLeadingSlashes(name);
+    if (strName.empty() || strName[0] == u'\\')
         return true;
-    if (name.size() >= 2 && name[1] == u':')
+    if (strName.size() >= 2 && strName[1] == u':')
         return true;
     std::size_t begin = 0;
-    while (begin <= name.size()) {
+    while (begin <= strName.size()) {
         const auto end =
-            std::find_if(name.begin() + static_cast<std::ptrdiff_t>(begin), name.end(), isSeparator);
-        const std::size_t endIndex = static_cast<std::size_t>(end - name.begin());
-        if (name.compare(begin, endIndex - begin, u"..") == 0)
+            std::find_if(strName.begin() + static_cast<std::ptrdiff_t>(begin), strName.end(), isSeparator);
+        const std::size_t endIndex = static_cast<std::size_t>(end - strName.begin());
+        if (strName.compare(begin, endIndex - begin, u"..") == 0)
             return true;
         begin = endIndex + 1;
     }

@@ -32,8 +32,8 @@ DescriptionContent checkDescription(const platform::XmlDocument& doc, const std:
 void noteMachineChoice(const platform::XmlDocument& doc, const std::u16string& file,
                        const std::u16string& component, CheckReport& report);
 
-// True when a file name would leave the folder it is put in: absolute, with a drive, or with a
-// ".." segment.
+// True when a file name would leave the folder Fennick puts it in: rooted by a leading backslash
+// or a drive, or with a ".." segment (leading "/" only separate it from the folder).
 bool leavesFolder(const std::u16string& name);
 
 } // namespace checker

@@ -158,6 +158,16 @@ std::vector<FaultCase> faultCases() {
                 "folder "
                 "\"x64\" already exists in its temporary folder",
          0, "0 errors, 1 warning"},
+        {"file name leaving the temporary folder", "", "", "  <run",
+         "  <file>x64\\..\\..\\evil.txt</file>\n  <run", nullptr,
+         desc +
+             "6: error: file name \"x64\\..\\..\\evil.txt\" leaves the temporary folder: Fennick refuses it",
+         1, "1 error, 0 warnings"},
+        {"file named like the trace file", "", "", "  <run", "  <file>/fennick.LOG</file>\n  <run",
+         [](const ComponentSite& site) { site.put("fennick.LOG", "log"); },
+         desc +
+             "6: error: file name \"/fennick.LOG\" is the name of Fennick's trace file: Fennick refuses it",
+         1, "1 error, 0 warnings"},
         {"run entry not in the file list", "", "", "<run mainFile=\"true\" cmdLine=\"/quiet\"/>",
          "<run cmdLine=\"/quiet\">other.sh</run>", nullptr,
          desc + "6: error: the run entry \"other.sh\" is not in the file list", 1, "1 error, 0 warnings"},
