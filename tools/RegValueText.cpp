@@ -146,8 +146,8 @@ std::optional<std::vector<BYTE>> regDataOfText(DWORD type, std::u16string_view d
 }
 
 LONG readRegValues(HKEY key, std::vector<RegValueRead>& values) {
+    std::vector<WCHAR> name(16384);
     for (DWORD index = 0;; ++index) {
-        std::vector<WCHAR> name(16384);
         DWORD cchName = static_cast<DWORD>(name.size());
         DWORD type = 0, size = 0;
         LONG rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &type, nullptr, &size);
@@ -166,8 +166,8 @@ LONG readRegValues(HKEY key, std::vector<RegValueRead>& values) {
 }
 
 LONG readRegSubKeys(HKEY key, std::vector<std::u16string>& names) {
+    std::vector<WCHAR> name(16384);
     for (DWORD index = 0;; ++index) {
-        std::vector<WCHAR> name(16384);
         DWORD cchName = static_cast<DWORD>(name.size());
         const LONG rc = RegEnumKeyExW(key, index, name.data(), &cchName, nullptr, nullptr, nullptr, nullptr);
         if (rc == static_cast<LONG>(ERROR_NO_MORE_ITEMS))

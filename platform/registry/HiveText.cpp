@@ -83,9 +83,11 @@ std::optional<DWORD> hexNumber(std::string_view s, std::size_t maxDigits) {
 }
 
 void appendUtf16Le(std::vector<BYTE>& out, std::u16string_view text) {
+    std::size_t at = out.size();
+    out.resize(at + 2 * text.size());
     for (char16_t c : text) {
-        out.push_back(static_cast<BYTE>(c & 0xFF));
-        out.push_back(static_cast<BYTE>(c >> 8));
+        out[at++] = static_cast<BYTE>(c & 0xFF);
+        out[at++] = static_cast<BYTE>(c >> 8);
     }
 }
 
@@ -228,6 +230,7 @@ private:
             if (!trimmed(data.substr(pos)).empty())
                 return fail(number, "text follows the closing quotation mark");
             value.type = REG_SZ;
+            value.data.reserve(2 * text->size() + 2);
             appendUtf16Le(value.data, *text);
             appendUtf16Le(value.data, std::u16string_view(u"\0", 1));
             return true;
@@ -300,15 +303,14 @@ private:
     RegTextParse m_result;
 };
 
-std::string quote(std::u16string_view text) {
-    std::string out = "\"";
+void appendQuoted(std::string& out, std::u16string_view text) {
+    out.push_back('"');
     for (char c : toUtf8(text)) {
         if (c == '\\' || c == '"')
             out.push_back('\\');
         out.push_back(c);
     }
     out.push_back('"');
-    return out;
 }
 
 // The text of a string value that the quoted form keeps exactly: one terminator at the end, no
@@ -326,50 +328,76 @@ std::optional<std::u16string> quotableString(const std::vector<BYTE>& data) {
     return text;
 }
 
-std::string hexData(std::string line, const std::vector<BYTE>& data) {
+// The bytes as hexadecimal pairs after what the line holds so far (lineStart is where it
+// begins in out), continued with "\" and an indent before the line grows too wide.
+void appendHexData(std::string& out, std::size_t lineStart, const std::vector<BYTE>& data) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
+    std::size_t lineLength = out.size() - lineStart;
     for (std::size_t i = 0; i < data.size(); ++i) {
-        std::string item{kDigits[data[i] >> 4], kDigits[data[i] & 0xF]};
-        if (i + 1 < data.size())
-            item.push_back(',');
-        if (line.size() + item.size() > kHexLineWidth && i > 0) {
-            out += line + "\\\r\n";
-            line = "  ";
+        const std::size_t itemLength = i + 1 < data.size() ? 3 : 2;
+        if (lineLength + itemLength > kHexLineWidth && i > 0) {
+            out += "\\\r\n  ";
+            lineLength = 2;
         }
-        line += item;
+        out.push_back(kDigits[data[i] >> 4]);
+        out.push_back(kDigits[data[i] & 0xF]);
+        if (i + 1 < data.size())
+            out.push_back(',');
+        lineLength += itemLength;
     }
-    return out + line;
-}
-
-std::string valueLine(const RegTextValue& value) {
-    std::string line = (value.name.empty() ? std::string("@") : quote(value.name)) + "=";
-    if (value.remove)
-        return line + "-";
-    if (value.type == REG_SZ)
-        if (const auto text = quotableString(value.data))
-            return line + quote(*text);
-    if (value.type == REG_DWORD && value.data.size() == 4) {
-        const DWORD v =
-            value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (DWORD(value.data[3]) << 24);
-        return line + toUtf8(formatString(u"dword:%08x", v));
-    }
-    line += value.type == REG_BINARY ? std::string("hex:") : toUtf8(formatString(u"hex(%x):", value.type));
-    return hexData(std::move(line), value.data);
 }
 
 } // namespace
+
+void appendRegTextValue(std::string& out, std::u16string_view name, bool remove, DWORD type,
+                        const std::vector<BYTE>& data) {
+    const std::size_t lineStart = out.size();
+    if (name.empty())
+        out.push_back('@');
+    else
+        appendQuoted(out, name);
+    out.push_back('=');
+    if (remove) {
+        out += "-\r\n";
+        return;
+    }
+    if (type == REG_SZ) {
+        if (const auto text = quotableString(data)) {
+            appendQuoted(out, *text);
+            out += "\r\n";
+            return;
+        }
+    }
+    if (type == REG_DWORD && data.size() == 4) {
+        const DWORD v = data[0] | (data[1] << 8) | (data[2] << 16) | (DWORD(data[3]) << 24);
+        out += toUtf8(formatString(u"dword:%08x", v)) + "\r\n";
+        return;
+    }
+    out += type == REG_BINARY ? std::string("hex:") : toUtf8(formatString(u"hex(%x):", type));
+    appendHexData(out, lineStart, data);
+    out += "\r\n";
+}
+
+void appendRegTextKeyLine(std::string& out, std::u16string_view path, bool remove) {
+    out += remove ? "[-" : "[";
+    out += toUtf8(path);
+    out += "]\r\n";
+}
+
+std::string regTextHeader() {
+    return std::string(kHeader) + "\r\n\r\n";
+}
 
 RegTextParse parseRegText(std::string_view text) {
     return LineReader(text).read();
 }
 
 std::string writeRegText(const std::vector<RegTextKey>& keys) {
-    std::string out = std::string(kHeader) + "\r\n\r\n";
+    std::string out = regTextHeader();
     for (const auto& key : keys) {
-        out += "[" + std::string(key.remove ? "-" : "") + toUtf8(key.path) + "]\r\n";
+        appendRegTextKeyLine(out, key.path, key.remove);
         for (const auto& value : key.values)
-            out += valueLine(value) + "\r\n";
+            appendRegTextValue(out, value.name, value.remove, value.type, value.data);
         out += "\r\n";
     }
     return out;

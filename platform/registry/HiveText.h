@@ -48,6 +48,13 @@ RegTextParse parseRegText(std::string_view text);
 // Writes the header and the blocks, one value per line, with CR LF line ends.
 std::string writeRegText(const std::vector<RegTextKey>& keys);
 
+// The pieces of that text, for writers that hold their keys in another form: the header with
+// the blank line after it, a key's line, a value's line (each with its CR LF).
+std::string regTextHeader();
+void appendRegTextKeyLine(std::string& out, std::u16string_view path, bool remove);
+void appendRegTextValue(std::string& out, std::u16string_view name, bool remove, DWORD type,
+                        const std::vector<BYTE>& data);
+
 // True when a key or value name can stand in the text: no CR, LF, NUL or unpaired surrogate.
 bool isWritableRegName(std::u16string_view name);
 

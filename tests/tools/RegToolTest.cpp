@@ -185,7 +185,9 @@ TEST_F(RegToolTest, FailuresSayWhatIsWrongAndExitWithOne) {
         {{"frobnicate"}, "ERROR: Unknown command \"frobnicate\". Type \"fennick-reg /?\" for usage.\n"},
         {{"query"}, "ERROR: Invalid syntax. Type \"fennick-reg /?\" for usage.\n"},
         {{"query", "HKU\\x"}, "ERROR: Invalid key name \"HKU\\x\": it must start with HKLM, HKCU or HKCR.\n"},
-        {{"query", kKey}, "ERROR: The system was unable to find the specified registry key or value.\n"},
+        {{"query", kKey},
+         "fennick-reg: " + m_registry.machineHive().string() +
+             ": The system was unable to find the specified registry key or value.\n"},
         {{"add", kKey, "/v"}, "ERROR: Invalid syntax at \"/v\". Type \"fennick-reg /?\" for usage.\n"},
         {{"add", kKey, "/x"}, "ERROR: Invalid syntax at \"/x\". Type \"fennick-reg /?\" for usage.\n"},
         {{"add", kKey, "/f", "/f"}, "ERROR: Invalid syntax at \"/f\". Type \"fennick-reg /?\" for usage.\n"},
@@ -215,15 +217,17 @@ TEST_F(RegToolTest, NamesTheWrongLineOfADamagedHiveAndTheMissingRight) {
         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"a\"=\"b\r\n");
     const ToolRun damaged = run({"query", "HKLM\\SOFTWARE"});
     EXPECT_EQ(damaged.code, 1);
-    EXPECT_EQ(damaged.err, "ERROR: the registry hive cannot be read: " + m_registry.machineHive().string() +
-                               ": line 4: the text has no closing quotation mark\n");
+    EXPECT_EQ(damaged.err,
+              "fennick-reg: the registry hive cannot be read: " + m_registry.machineHive().string() +
+                  ": line 4: the text has no closing quotation mark\n");
     EXPECT_EQ(run({"add", "HKLM\\SOFTWARE\\X", "/f"}).code, 1);
 
     m_registry.putMachineHive("");
     m_registry.denyMachineWrites();
     const ToolRun denied = run({"add", kKey, "/v", "a", "/d", "b", "/f"});
     EXPECT_EQ(denied.code, 1);
-    EXPECT_EQ(denied.err, "ERROR: Access is denied.\n");
+    EXPECT_EQ(denied.err, "fennick-reg: " + m_registry.machineHive().string() + ": Access is denied.\n")
+        << "the message names the hive";
     EXPECT_EQ(run({"add", "HKCU\\Software\\Vendor", "/v", "a", "/d", "b", "/f"}).code, 0)
         << "the user's own hive";
 }
