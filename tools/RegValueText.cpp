@@ -147,21 +147,23 @@ std::optional<std::vector<BYTE>> regDataOfText(DWORD type, std::u16string_view d
 
 LONG readRegValues(HKEY key, std::vector<RegValueRead>& values) {
     std::vector<WCHAR> name(16384);
+    std::vector<BYTE> data(4096);
     for (DWORD index = 0;; ++index) {
+        // One call for most values; a larger value is asked for again with its size.
         DWORD cchName = static_cast<DWORD>(name.size());
-        DWORD type = 0, size = 0;
-        LONG rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &type, nullptr, &size);
+        DWORD type = 0, size = static_cast<DWORD>(data.size());
+        LONG rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &type, data.data(), &size);
+        if (rc == static_cast<LONG>(ERROR_MORE_DATA)) {
+            data.resize(size);
+            cchName = static_cast<DWORD>(name.size());
+            rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &type, data.data(), &size);
+        }
         if (rc == static_cast<LONG>(ERROR_NO_MORE_ITEMS))
             return static_cast<LONG>(ERROR_SUCCESS);
         if (rc != static_cast<LONG>(ERROR_SUCCESS))
             return rc;
-        RegValueRead value{std::u16string(name.data(), cchName), type, std::vector<BYTE>(size)};
-        cchName = static_cast<DWORD>(name.size());
-        rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &value.type, value.data.data(), &size);
-        if (rc != static_cast<LONG>(ERROR_SUCCESS))
-            return rc;
-        value.data.resize(size);
-        values.push_back(std::move(value));
+        values.push_back({std::u16string(name.data(), cchName), type,
+                          std::vector<BYTE>(data.begin(), data.begin() + size)});
     }
 }
 

@@ -158,6 +158,22 @@ private:
         m_result.keys.push_back(std::move(key));
     }
 
+    // The wide form of UTF-8 bytes read at line number; most texts are ASCII, which widens as it is.
+    std::optional<std::u16string> wideText(int number, std::string_view bytes) {
+        std::u16string wide(bytes.size(), u'\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+                if (!isUtf8(bytes)) {
+                    fail(number, "the text is not UTF-8");
+                    return std::nullopt;
+                }
+                return toWide(bytes);
+            }
+            wide[i] = static_cast<char16_t>(bytes[i]);
+        }
+        return wide;
+    }
+
     // A quoted text starting at text[pos] == '"'; pos ends after the closing quote.
     std::optional<std::u16string> quoted(int number, std::string_view text, std::size_t& pos) {
         std::string out;
@@ -168,8 +184,12 @@ private:
                 fail(number, "the text has no closing quotation mark");
                 return std::nullopt;
             }
-            out.append(text.substr(pos, stop - pos));
+            const std::string_view piece = text.substr(pos, stop - pos);
             pos = stop + 1;
+            // A text without escapes, the usual one, needs no copy of its bytes.
+            if (text[stop] == '"' && out.empty())
+                return wideText(number, piece);
+            out.append(piece);
             if (text[stop] == '"')
                 break;
             if (pos == text.size() || (text[pos] != '\\' && text[pos] != '"')) {
@@ -178,11 +198,7 @@ private:
             }
             out.push_back(text[pos++]);
         }
-        if (!isUtf8(out)) {
-            fail(number, "the text is not UTF-8");
-            return std::nullopt;
-        }
-        return toWide(out);
+        return wideText(number, out);
     }
 
     // The data part of a hex value with its continuation lines: each line but the last ends in "\".

@@ -35,12 +35,16 @@ LONG HiveTransaction::view(HiveId hive, Hive*& out) {
     return kSuccess;
 }
 
-LONG HiveTransaction::read(HiveId hive, const std::function<LONG(const HiveKey& root)>& use) {
+LONG HiveTransaction::read(HiveId hive, const std::vector<std::u16string>& path,
+                           const std::function<LONG(const HiveKey& key)>& use) {
     std::lock_guard guard(m_lock);
-    Hive* h = nullptr;
-    if (const LONG rc = view(hive, h); rc != kSuccess)
-        return rc;
-    return use(*h->seen);
+    if (!m_found || m_found->hive != hive || m_found->path != path) {
+        Hive* h = nullptr;
+        if (const LONG rc = view(hive, h); rc != kSuccess)
+            return rc;
+        m_found = Found{hive, path, h->seen->descendant(path)};
+    }
+    return m_found->key ? use(*m_found->key) : static_cast<LONG>(ERROR_KEY_DELETED);
 }
 
 LONG HiveTransaction::change(HiveId hive, HiveChangeFunction change) {
@@ -55,6 +59,7 @@ LONG HiveTransaction::change(HiveId hive, HiveChangeFunction change) {
         h->own = std::make_shared<HiveKey>(*h->seen);
         h->seen = h->own;
     }
+    m_found.reset();
     bool changed = false;
     const LONG rc = change(*h->own, changed);
     if (changed)
@@ -67,6 +72,7 @@ LONG HiveTransaction::commit() {
     if (!m_active)
         return static_cast<LONG>(ERROR_TRANSACTION_NOT_ACTIVE);
     m_active = false;
+    m_found.reset();
     std::vector<HiveChange> changes;
     for (auto& [hive, h] : m_hives) {
         if (h.changes.empty())
@@ -86,6 +92,7 @@ LONG HiveTransaction::commit() {
 void HiveTransaction::rollback() {
     std::lock_guard guard(m_lock);
     m_active = false;
+    m_found.reset();
     m_hives.clear();
 }
 

@@ -8,13 +8,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
 class HiveTransaction {
 public:
-    // Hands the keys as the transaction sees them to use.
-    LONG read(HiveId hive, const std::function<LONG(const HiveKey& root)>& use);
+    // Hands the key at path below the root, as the transaction sees it, to use;
+    // ERROR_KEY_DELETED when there is none. Walks over one key find it once.
+    LONG read(HiveId hive, const std::vector<std::u16string>& path,
+              const std::function<LONG(const HiveKey& key)>& use);
 
     // Makes a change on the transaction's keys, whose result it returns, and keeps it for the
     // commit. The change must own what it uses: it runs again at the commit.
@@ -40,6 +43,13 @@ private:
     std::mutex m_lock;
     bool m_active = true;
     std::map<HiveId, Hive> m_hives;
+    // The key the last read found, until the next change.
+    struct Found {
+        HiveId hive;
+        std::vector<std::u16string> path;
+        const HiveKey* key;
+    };
+    std::optional<Found> m_found;
 };
 
 // The transaction behind a handle from CreateTransaction, or null.

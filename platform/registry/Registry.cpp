@@ -121,13 +121,12 @@ std::u16string_view valueNameOf(LPCWSTR name) {
 }
 
 LONG readKey(const KeyTarget& target, const std::function<LONG(const HiveKey&)>& use) {
-    const auto useKey = [&](const HiveKey& root) {
+    if (target.transaction)
+        return target.transaction->read(target.hive, target.path, use);
+    return platform::readHive(target.hive, [&](const HiveKey& root) {
         const HiveKey* key = root.descendant(target.path);
         return key ? use(*key) : code(ERROR_KEY_DELETED);
-    };
-    if (target.transaction)
-        return target.transaction->read(target.hive, useKey);
-    return platform::readHive(target.hive, useKey);
+    });
 }
 
 // Changes the hive of target, at once or, for a key of a transaction, within it.
