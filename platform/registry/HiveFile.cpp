@@ -255,7 +255,7 @@ LONG loadHive(HiveId hive, const HiveLocation& where, ParsedHive& entry) {
     if (!bytes)
         return errnoCode();
     const timespec now = timeNow();
-    if (same && last.identity == identity && *last.bytes == *bytes) {
+    if (same && last.identity == identity && last.bytes && *last.bytes == *bytes) {
         last.settled = settledAt(identity, now);
         entry = last;
         remember(hive, std::move(last));

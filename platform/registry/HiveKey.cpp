@@ -51,8 +51,8 @@ bool RegNameEqual::operator()(std::u16string_view a, std::u16string_view b) cons
 HiveKey::HiveKey(std::u16string name) : m_name(std::move(name)), m_folded(foldedRegName(m_name)) {}
 
 HiveKey::HiveKey(const HiveKey& other)
-    : m_name(other.m_name), m_folded(other.m_folded), m_values(other.m_values),
-      m_valueIndex(other.m_valueIndex) {
+    : m_name(other.m_name), m_folded(other.m_folded), m_values(other.m_values) {
+    indexValues();
     m_children.reserve(other.m_children.size());
     for (const auto& key : other.m_children)
         m_children.push_back(std::make_unique<HiveKey>(*key));
@@ -113,17 +113,17 @@ const HiveKey* HiveKey::descendant(const std::vector<std::u16string>& path) cons
 
 const HiveValue* HiveKey::value(std::u16string_view name) const {
     const auto it = m_valueIndex.find(name);
-    return it == m_valueIndex.end() ? nullptr : &m_values[it->second];
+    return it == m_valueIndex.end() ? nullptr : &m_values[*it];
 }
 
 bool HiveKey::setValue(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
     const auto it = m_valueIndex.find(name);
     if (it == m_valueIndex.end()) {
-        m_valueIndex.emplace(std::u16string(name), m_values.size());
         m_values.push_back({std::u16string(name), type, std::move(data)});
+        m_valueIndex.insert(m_values.size() - 1);
         return true;
     }
-    HiveValue& value = m_values[it->second];
+    HiveValue& value = m_values[*it];
     if (value.type == type && value.data == data)
         return false;
     value.type = type;
@@ -135,15 +135,16 @@ bool HiveKey::removeValue(std::u16string_view name) {
     const auto it = m_valueIndex.find(name);
     if (it == m_valueIndex.end())
         return false;
-    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(*it));
     indexValues();
     return true;
 }
 
 void HiveKey::indexValues() {
     m_valueIndex.clear();
+    m_valueIndex.reserve(m_values.size());
     for (std::size_t i = 0; i < m_values.size(); ++i)
-        m_valueIndex.emplace(m_values[i].name, i);
+        m_valueIndex.insert(i);
 }
 
 bool HiveKey::clear() {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -34,7 +34,6 @@ public:
     // A deep copy: every value and sub-key.
     HiveKey(const HiveKey& other);
     HiveKey& operator=(const HiveKey&) = delete;
-    HiveKey(HiveKey&&) = default;
 
     const std::u16string& name() const { return m_name; }
 
@@ -75,11 +74,28 @@ private:
     std::vector<std::unique_ptr<HiveKey>>::const_iterator childPlace(std::u16string_view name,
                                                                      bool& found) const;
 
+    // Places in m_values, hashed and compared by the values' names, and found by a name.
+    struct PlaceHash {
+        using is_transparent = void;
+        const std::vector<HiveValue>* values;
+        std::size_t operator()(std::size_t place) const { return RegNameHash()((*values)[place].name); }
+        std::size_t operator()(std::u16string_view name) const { return RegNameHash()(name); }
+    };
+    struct PlaceEqual {
+        using is_transparent = void;
+        const std::vector<HiveValue>* values;
+        bool operator()(std::size_t a, std::size_t b) const { return a == b; }
+        bool operator()(std::u16string_view name, std::size_t place) const {
+            return RegNameEqual()(name, (*values)[place].name);
+        }
+        bool operator()(std::size_t place, std::u16string_view name) const { return (*this)(name, place); }
+    };
+
     std::u16string m_name;
     std::u16string m_folded;
     std::vector<HiveValue> m_values;
-    std::unordered_map<std::u16string, std::size_t, RegNameHash, RegNameEqual>
-        m_valueIndex;                                 // to place in m_values
+    std::unordered_set<std::size_t, PlaceHash, PlaceEqual> m_valueIndex{0, PlaceHash{&m_values},
+                                                                        PlaceEqual{&m_values}};
     std::vector<std::unique_ptr<HiveKey>> m_children; // by folded name
 };
 

@@ -319,12 +319,27 @@ private:
     RegTextParse m_result;
 };
 
-void appendQuoted(std::string& out, std::u16string_view text) {
-    out.push_back('"');
-    for (char c : toUtf8(text)) {
+void appendQuotedUtf8(std::string& out, std::string_view utf8) {
+    for (char c : utf8) {
         if (c == '\\' || c == '"')
             out.push_back('\\');
         out.push_back(c);
+    }
+}
+
+// The text in quotes, backslashes and quotation marks escaped; ASCII goes as it is.
+void appendQuoted(std::string& out, std::u16string_view text) {
+    out.push_back('"');
+    const std::size_t start = out.size();
+    for (char16_t c : text) {
+        if (c >= 0x80) {
+            out.resize(start);
+            appendQuotedUtf8(out, toUtf8(text));
+            break;
+        }
+        if (c == u'\\' || c == u'"')
+            out.push_back('\\');
+        out.push_back(static_cast<char>(c));
     }
     out.push_back('"');
 }
@@ -334,11 +349,11 @@ void appendQuoted(std::string& out, std::u16string_view text) {
 std::optional<std::u16string> quotableString(const std::vector<BYTE>& data) {
     if (data.size() < 2 || data.size() % 2 != 0)
         return std::nullopt;
-    std::u16string text;
-    for (std::size_t i = 0; i + 2 < data.size(); i += 2)
-        text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     if (data[data.size() - 2] != 0 || data.back() != 0)
         return std::nullopt;
+    std::u16string text(data.size() / 2 - 1, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     if (!isWritableRegName(text))
         return std::nullopt;
     return text;
@@ -420,10 +435,13 @@ std::string writeRegText(const std::vector<RegTextKey>& keys) {
 }
 
 bool isWritableRegName(std::u16string_view name) {
-    for (char16_t c : name)
+    bool ascii = true;
+    for (char16_t c : name) {
         if (c == u'\0' || c == u'\r' || c == u'\n')
             return false;
-    return toWide(toUtf8(name)) == name;
+        ascii = ascii && c < 0x80;
+    }
+    return ascii || toWide(toUtf8(name)) == name;
 }
 
 } // namespace platform

@@ -49,13 +49,14 @@ LONG HiveTransaction::read(HiveId hive, const std::vector<std::u16string>& path,
 
 LONG HiveTransaction::change(HiveId hive, HiveChangeFunction change) {
     std::lock_guard guard(m_lock);
-    // A change the user may not make fails at once, as it would outside the transaction.
-    if (m_active && !mayChangeHive(hive))
-        return static_cast<LONG>(ERROR_ACCESS_DENIED);
     Hive* h = nullptr;
     if (const LONG rc = view(hive, h); rc != kSuccess)
         return rc;
     if (!h->own) {
+        // A change the user may not make fails at once, as it would outside the transaction;
+        // the commit asks again.
+        if (!mayChangeHive(hive))
+            return static_cast<LONG>(ERROR_ACCESS_DENIED);
         h->own = std::make_shared<HiveKey>(*h->seen);
         h->seen = h->own;
     }
