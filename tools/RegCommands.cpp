@@ -171,20 +171,15 @@ int regQuery(RegToolSession& session, const std::vector<std::string>& args) {
     }
     platform::UniqueHKey key;
     LONG rc = openKey(session, *name, KEY_READ, key);
-    std::vector<RegValueRead> values;
+    RegValueRead value;
     if (rc == kSuccess)
-        rc = readRegValues(key.get(), values);
+        rc = findRegValue(key.get(), *valueName, value);
     if (rc != kSuccess)
         return session.failWith(rc, name->root);
-    for (const auto& value : values) {
-        if (_wcsicmp(value.name, *valueName) != 0)
-            continue;
-        session.out() << "\n" << platform::toUtf8(name->display) << "\n";
-        showValue(session.out(), value);
-        session.out() << "\n";
-        return 0;
-    }
-    return session.failWith(static_cast<LONG>(ERROR_FILE_NOT_FOUND), name->root);
+    session.out() << "\n" << platform::toUtf8(name->display) << "\n";
+    showValue(session.out(), value);
+    session.out() << "\n";
+    return 0;
 }
 
 int regAdd(RegToolSession& session, const std::vector<std::string>& args) {

@@ -34,10 +34,11 @@ std::optional<RegTextError> addBlock(RegTextKey& block, HiveKey& root) {
     HiveKey* key = &root;
     for (std::size_t i = 1; i < names.size(); ++i)
         key = &key->addChild(names[i]);
+    key->reserveValues(key->values().size() + block.values.size());
     for (auto& value : block.values) {
         if (value.remove)
             return RegTextError{block.line, "a hive holds no removals of values"};
-        key->setValue(value.name, value.type, std::move(value.data));
+        key->setValue(std::move(value.name), value.type, std::move(value.data));
     }
     return std::nullopt;
 }

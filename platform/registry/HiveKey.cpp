@@ -116,10 +116,10 @@ const HiveValue* HiveKey::value(std::u16string_view name) const {
     return it == m_valueIndex.end() ? nullptr : &m_values[*it];
 }
 
-bool HiveKey::setValue(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
-    const auto it = m_valueIndex.find(name);
+bool HiveKey::setValue(std::u16string name, DWORD type, std::vector<BYTE> data) {
+    const auto it = m_valueIndex.find(std::u16string_view(name));
     if (it == m_valueIndex.end()) {
-        m_values.push_back({std::u16string(name), type, std::move(data)});
+        m_values.push_back({std::move(name), type, std::move(data)});
         m_valueIndex.insert(m_values.size() - 1);
         return true;
     }
@@ -129,6 +129,11 @@ bool HiveKey::setValue(std::u16string_view name, DWORD type, std::vector<BYTE> d
     value.type = type;
     value.data = std::move(data);
     return true;
+}
+
+void HiveKey::reserveValues(std::size_t count) {
+    m_values.reserve(count);
+    m_valueIndex.reserve(count);
 }
 
 bool HiveKey::removeValue(std::u16string_view name) {

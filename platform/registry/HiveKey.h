@@ -60,7 +60,10 @@ public:
 
     // Sets a value; an existing one keeps its place and the case of its name. False when the
     // value held that type and data already.
-    bool setValue(std::u16string_view name, DWORD type, std::vector<BYTE> data);
+    bool setValue(std::u16string name, DWORD type, std::vector<BYTE> data);
+
+    // Makes room for that many values in all, so that adding them moves nothing.
+    void reserveValues(std::size_t count);
 
     // Removes a value; false when there is none.
     bool removeValue(std::u16string_view name);

@@ -174,31 +174,58 @@ private:
         return wide;
     }
 
-    // A quoted text starting at text[pos] == '"'; pos ends after the closing quote.
-    std::optional<std::u16string> quoted(int number, std::string_view text, std::size_t& pos) {
-        std::string out;
+    // UTF-8 bytes as the UTF-16LE data of a string value with its terminator; ASCII directly.
+    bool utf16LeText(int number, std::string_view bytes, std::vector<BYTE>& data) {
+        data.assign(2 * bytes.size() + 2, 0);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+                const auto text = wideText(number, bytes);
+                if (!text)
+                    return false;
+                data.clear();
+                appendUtf16Le(data, *text);
+                appendUtf16Le(data, std::u16string_view(u"\0", 1));
+                return true;
+            }
+            data[2 * i] = static_cast<BYTE>(bytes[i]);
+        }
+        return true;
+    }
+
+    // The bytes of a quoted text starting at text[pos] == '"', escapes undone: a piece of text,
+    // or for a text with escapes the scratch buffer. pos ends after the closing quote.
+    std::optional<std::string_view> quotedBytes(int number, std::string_view text, std::size_t& pos) {
+        m_scratch.clear();
         ++pos;
         while (true) {
-            const std::size_t stop = text.find_first_of("\\\"", pos);
-            if (stop == std::string_view::npos) {
+            std::size_t stop = pos;
+            while (stop < text.size() && text[stop] != '\\' && text[stop] != '"')
+                ++stop;
+            if (stop == text.size()) {
                 fail(number, "the text has no closing quotation mark");
                 return std::nullopt;
             }
             const std::string_view piece = text.substr(pos, stop - pos);
             pos = stop + 1;
             // A text without escapes, the usual one, needs no copy of its bytes.
-            if (text[stop] == '"' && out.empty())
-                return wideText(number, piece);
-            out.append(piece);
+            if (text[stop] == '"' && m_scratch.empty())
+                return piece;
+            m_scratch.append(piece);
             if (text[stop] == '"')
-                break;
+                return std::string_view(m_scratch);
             if (pos == text.size() || (text[pos] != '\\' && text[pos] != '"')) {
                 fail(number, "a backslash in quotes must be followed by \\ or \"");
                 return std::nullopt;
             }
-            out.push_back(text[pos++]);
+            m_scratch.push_back(text[pos++]);
         }
-        return wideText(number, out);
+    }
+
+    std::optional<std::u16string> quoted(int number, std::string_view text, std::size_t& pos) {
+        const auto bytes = quotedBytes(number, text, pos);
+        if (!bytes)
+            return std::nullopt;
+        return wideText(number, *bytes);
     }
 
     // The data part of a hex value with its continuation lines: each line but the last ends in "\".
@@ -240,16 +267,13 @@ private:
         }
         if (!data.empty() && data.front() == '"') {
             std::size_t pos = 0;
-            const auto text = quoted(number, data, pos);
-            if (!text)
+            const auto bytes = quotedBytes(number, data, pos);
+            if (!bytes)
                 return false;
             if (!trimmed(data.substr(pos)).empty())
                 return fail(number, "text follows the closing quotation mark");
             value.type = REG_SZ;
-            value.data.reserve(2 * text->size() + 2);
-            appendUtf16Le(value.data, *text);
-            appendUtf16Le(value.data, std::u16string_view(u"\0", 1));
-            return true;
+            return utf16LeText(number, *bytes, value.data);
         }
         if (startsWith(data, "dword:")) {
             const auto number32 = hexNumber(trimmed(data.substr(6)), 8);
@@ -317,6 +341,7 @@ private:
     std::vector<Line> m_lines;
     std::size_t m_next = 0;
     RegTextParse m_result;
+    std::string m_scratch;
 };
 
 void appendQuotedUtf8(std::string& out, std::string_view utf8) {
