@@ -25,23 +25,36 @@ void appendKey(std::string& out, const HiveKey& key, std::u16string& path, bool 
     }
 }
 
-std::optional<RegTextError> addBlock(RegTextKey& block, HiveKey& root) {
-    std::vector<std::u16string> names = splitRegPath(block.path);
-    if (block.remove)
-        return RegTextError{block.line, "a hive holds no removals of keys"};
-    if (names.empty() || _wcsicmp(names.front(), root.name()) != 0)
-        return RegTextError{block.line, "the key lies outside " + toUtf8(root.name())};
-    HiveKey* key = &root;
-    for (std::size_t i = 1; i < names.size(); ++i)
-        key = &key->addChild(names[i]);
-    key->reserveValues(key->values().size() + block.values.size());
-    for (auto& value : block.values) {
-        if (value.remove)
-            return RegTextError{block.line, "a hive holds no removals of values"};
-        key->setValue(std::move(value.name), value.type, std::move(value.data));
+// Adds each key and value to the root as they are read.
+class HiveSink : public RegTextSink {
+public:
+    explicit HiveSink(HiveKey& root) : m_root(root) {}
+
+    std::optional<RegTextError> key(const RegTextKey& block) override {
+        m_line = block.line;
+        const std::vector<std::u16string> names = splitRegPath(block.path);
+        if (block.remove)
+            return RegTextError{block.line, "a hive holds no removals of keys"};
+        if (names.empty() || _wcsicmp(names.front(), m_root.name()) != 0)
+            return RegTextError{block.line, "the key lies outside " + toUtf8(m_root.name())};
+        m_key = &m_root;
+        for (std::size_t i = 1; i < names.size(); ++i)
+            m_key = &m_key->addChild(names[i]);
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+
+    std::optional<RegTextError> value(RegTextValue&& value) override {
+        if (value.remove)
+            return RegTextError{m_line, "a hive holds no removals of values"};
+        m_key->setValue(std::move(value.name), value.type, std::move(value.data));
+        return std::nullopt;
+    }
+
+private:
+    HiveKey& m_root;
+    HiveKey* m_key = nullptr;
+    int m_line = 0;
+};
 
 } // namespace
 
@@ -59,13 +72,8 @@ std::vector<std::u16string> splitRegPath(std::u16string_view path) {
 }
 
 std::optional<RegTextError> readHiveText(std::string_view text, HiveKey& root) {
-    RegTextParse parsed = parseRegText(text);
-    if (parsed.error)
-        return parsed.error;
-    for (auto& block : parsed.keys)
-        if (auto error = addBlock(block, root))
-            return error;
-    return std::nullopt;
+    HiveSink sink(root);
+    return parseRegText(text, sink);
 }
 
 std::string writeHiveText(const HiveKey& root) {

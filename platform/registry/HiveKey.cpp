@@ -51,8 +51,7 @@ bool RegNameEqual::operator()(std::u16string_view a, std::u16string_view b) cons
 HiveKey::HiveKey(std::u16string name) : m_name(std::move(name)), m_folded(foldedRegName(m_name)) {}
 
 HiveKey::HiveKey(const HiveKey& other)
-    : m_name(other.m_name), m_folded(other.m_folded), m_values(other.m_values) {
-    indexValues();
+    : m_name(other.m_name), m_folded(other.m_folded), m_values(other.m_values), m_slots(other.m_slots) {
     m_children.reserve(other.m_children.size());
     for (const auto& key : other.m_children)
         m_children.push_back(std::make_unique<HiveKey>(*key));
@@ -111,19 +110,45 @@ const HiveKey* HiveKey::descendant(const std::vector<std::u16string>& path) cons
     return const_cast<HiveKey*>(this)->descendant(path);
 }
 
+std::size_t HiveKey::placeOf(std::u16string_view name, std::size_t hash) const {
+    if (m_slots.empty())
+        return m_values.size();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = m_slots[slot];
+        if (entry == 0)
+            return m_values.size();
+        if (RegNameEqual()(m_values[entry - 1].name, name))
+            return entry - 1;
+    }
+}
+
+void HiveKey::indexLast(std::size_t hash) {
+    if (2 * m_values.size() > m_slots.size()) {
+        indexValues();
+        return;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = hash & mask;
+    while (m_slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = static_cast<std::uint32_t>(m_values.size());
+}
+
 const HiveValue* HiveKey::value(std::u16string_view name) const {
-    const auto it = m_valueIndex.find(name);
-    return it == m_valueIndex.end() ? nullptr : &m_values[*it];
+    const std::size_t place = placeOf(name, RegNameHash()(name));
+    return place == m_values.size() ? nullptr : &m_values[place];
 }
 
 bool HiveKey::setValue(std::u16string name, DWORD type, std::vector<BYTE> data) {
-    const auto it = m_valueIndex.find(std::u16string_view(name));
-    if (it == m_valueIndex.end()) {
+    const std::size_t hash = RegNameHash()(name);
+    const std::size_t place = placeOf(name, hash);
+    if (place == m_values.size()) {
         m_values.push_back({std::move(name), type, std::move(data)});
-        m_valueIndex.insert(m_values.size() - 1);
+        indexLast(hash);
         return true;
     }
-    HiveValue& value = m_values[*it];
+    HiveValue& value = m_values[place];
     if (value.type == type && value.data == data)
         return false;
     value.type = type;
@@ -133,29 +158,37 @@ bool HiveKey::setValue(std::u16string name, DWORD type, std::vector<BYTE> data) 
 
 void HiveKey::reserveValues(std::size_t count) {
     m_values.reserve(count);
-    m_valueIndex.reserve(count);
+    if (2 * count > m_slots.size())
+        indexValues(count);
 }
 
 bool HiveKey::removeValue(std::u16string_view name) {
-    const auto it = m_valueIndex.find(name);
-    if (it == m_valueIndex.end())
+    const std::size_t place = placeOf(name, RegNameHash()(name));
+    if (place == m_values.size())
         return false;
-    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(*it));
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(place));
     indexValues();
     return true;
 }
 
-void HiveKey::indexValues() {
-    m_valueIndex.clear();
-    m_valueIndex.reserve(m_values.size());
-    for (std::size_t i = 0; i < m_values.size(); ++i)
-        m_valueIndex.insert(i);
+void HiveKey::indexValues(std::size_t room) {
+    std::size_t size = 8;
+    while (size < 2 * std::max(room, m_values.size()) + 2)
+        size *= 2;
+    m_slots.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        std::size_t slot = RegNameHash()(m_values[i].name) & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
 }
 
 bool HiveKey::clear() {
     const bool hadAny = !m_values.empty() || !m_children.empty();
     m_values.clear();
-    m_valueIndex.clear();
+    m_slots.clear();
     m_children.clear();
     return hadAny;
 }

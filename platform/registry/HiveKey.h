@@ -4,10 +4,10 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -72,33 +72,23 @@ public:
     bool clear();
 
 private:
-    void indexValues();
+    // Builds m_slots anew for the values, with room for that many.
+    void indexValues(std::size_t room = 0);
     // Where a sub-key of that name is or would go, and whether it is there.
     std::vector<std::unique_ptr<HiveKey>>::const_iterator childPlace(std::u16string_view name,
                                                                      bool& found) const;
 
-    // Places in m_values, hashed and compared by the values' names, and found by a name.
-    struct PlaceHash {
-        using is_transparent = void;
-        const std::vector<HiveValue>* values;
-        std::size_t operator()(std::size_t place) const { return RegNameHash()((*values)[place].name); }
-        std::size_t operator()(std::u16string_view name) const { return RegNameHash()(name); }
-    };
-    struct PlaceEqual {
-        using is_transparent = void;
-        const std::vector<HiveValue>* values;
-        bool operator()(std::size_t a, std::size_t b) const { return a == b; }
-        bool operator()(std::u16string_view name, std::size_t place) const {
-            return RegNameEqual()(name, (*values)[place].name);
-        }
-        bool operator()(std::size_t place, std::u16string_view name) const { return (*this)(name, place); }
-    };
+    // The place in m_values of the value of that name, or m_values.size() when there is none.
+    std::size_t placeOf(std::u16string_view name, std::size_t hash) const;
+    // Enters the last value of m_values, whose name has that hash, growing the slots when they fill up.
+    void indexLast(std::size_t hash);
 
     std::u16string m_name;
     std::u16string m_folded;
     std::vector<HiveValue> m_values;
-    std::unordered_set<std::size_t, PlaceHash, PlaceEqual> m_valueIndex{0, PlaceHash{&m_values},
-                                                                        PlaceEqual{&m_values}};
+    // An open-addressed table of the values' places (plus one; zero is a free slot), by the hash
+    // of their names, at most half full: one lookup per name, no allocation per value.
+    std::vector<std::uint32_t> m_slots;
     std::vector<std::unique_ptr<HiveKey>> m_children; // by folded name
 };
 

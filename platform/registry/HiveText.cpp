@@ -93,7 +93,9 @@ void appendUtf16Le(std::vector<BYTE>& out, std::u16string_view text) {
 
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : m_lines(physicalLines(text)) {}
+    // Collects the keys in the result, or hands them to sink when there is one.
+    explicit LineReader(std::string_view text, RegTextSink* sink = nullptr)
+        : m_lines(physicalLines(text)), m_sink(sink) {}
 
     RegTextParse read() {
         if (!readHeader())
@@ -155,7 +157,11 @@ private:
             fail(number, "the key path has an empty name in it");
             return;
         }
-        m_result.keys.push_back(std::move(key));
+        m_haveKey = true;
+        if (!m_sink)
+            m_result.keys.push_back(std::move(key));
+        else if (auto error = m_sink->key(key))
+            fail(error->line, std::move(error->reason));
     }
 
     // The wide form of UTF-8 bytes read at line number; most texts are ASCII, which widens as it is.
@@ -307,7 +313,7 @@ private:
     }
 
     void readValue(int number, std::string_view text) {
-        if (m_result.keys.empty()) {
+        if (!m_haveKey) {
             fail(number, "a value before the first key");
             return;
         }
@@ -334,12 +340,18 @@ private:
             joined = std::move(*all);
             data = joined;
         }
-        if (readData(number, data, value))
+        if (!readData(number, data, value))
+            return;
+        if (!m_sink)
             m_result.keys.back().values.push_back(std::move(value));
+        else if (auto error = m_sink->value(std::move(value)))
+            fail(error->line, std::move(error->reason));
     }
 
     std::vector<Line> m_lines;
     std::size_t m_next = 0;
+    RegTextSink* m_sink;
+    bool m_haveKey = false;
     RegTextParse m_result;
     std::string m_scratch;
 };
@@ -446,6 +458,10 @@ std::string regTextHeader() {
 
 RegTextParse parseRegText(std::string_view text) {
     return LineReader(text).read();
+}
+
+std::optional<RegTextError> parseRegText(std::string_view text, RegTextSink& sink) {
+    return LineReader(text, &sink).read().error;
 }
 
 std::string writeRegText(const std::vector<RegTextKey>& keys) {
