@@ -374,7 +374,7 @@ LONG snapshotHive(HiveId hive, std::shared_ptr<const HiveKey>& root) {
     return rc;
 }
 
-LONG readHive(HiveId hive, const std::function<LONG(const HiveKey& root)>& use) {
+LONG readHive(HiveId hive, FunctionRef<LONG(const HiveKey& root)> use) {
     std::shared_ptr<const HiveKey> root;
     if (const LONG rc = snapshotHive(hive, root); rc != static_cast<LONG>(ERROR_SUCCESS))
         return rc;

@@ -36,7 +36,7 @@ LONG HiveTransaction::view(HiveId hive, Hive*& out) {
 }
 
 LONG HiveTransaction::read(HiveId hive, const std::vector<std::u16string>& path,
-                           const std::function<LONG(const HiveKey& key)>& use) {
+                           FunctionRef<LONG(const HiveKey& key)> use) {
     std::lock_guard guard(m_lock);
     if (!m_found || m_found->hive != hive || m_found->path != path) {
         Hive* h = nullptr;

@@ -17,7 +17,7 @@ public:
     // Hands the key at path below the root, as the transaction sees it, to use;
     // ERROR_KEY_DELETED when there is none. Walks over one key find it once.
     LONG read(HiveId hive, const std::vector<std::u16string>& path,
-              const std::function<LONG(const HiveKey& key)>& use);
+              FunctionRef<LONG(const HiveKey& key)> use);
 
     // Makes a change on the transaction's keys, whose result it returns, and keeps it for the
     // commit. The change must own what it uses: it runs again at the commit.

@@ -120,7 +120,7 @@ std::u16string_view valueNameOf(LPCWSTR name) {
     return name ? std::u16string_view(name) : std::u16string_view();
 }
 
-LONG readKey(const KeyTarget& target, const std::function<LONG(const HiveKey&)>& use) {
+LONG readKey(const KeyTarget& target, platform::FunctionRef<LONG(const HiveKey&)> use) {
     if (target.transaction)
         return target.transaction->read(target.hive, target.path, use);
     return platform::readHive(target.hive, [&](const HiveKey& root) {
