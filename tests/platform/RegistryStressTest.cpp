@@ -45,6 +45,10 @@ std::vector<BYTE> payloadOf(DWORD version) {
     return data;
 }
 
+LONG setDword(HKEY key, const std::u16string& name, DWORD value) {
+    return RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+}
+
 LONG writeVersion(DWORD version) {
     const auto data = payloadOf(version);
     return RegSetValueExW(HKEY_LOCAL_MACHINE, u"Payload", 0, REG_BINARY, data.data(),
@@ -83,10 +87,8 @@ TEST(RegistryStress, TwoProcessesSettingFiveHundredValuesEachLoseNone) {
                 return 2;
             int failures = 0;
             for (DWORD i = 0; i < 500; ++i) {
-                const std::u16string name = platform::formatString(u"writer%d-%u", writer, i);
-                const DWORD value = i * 2 + static_cast<DWORD>(writer);
-                if (RegSetValueExW(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) !=
-                    ERROR_SUCCESS)
+                if (setDword(k, platform::formatString(u"writer%d-%u", writer, i),
+                             i * 2 + static_cast<DWORD>(writer)) != ERROR_SUCCESS)
                     ++failures;
             }
             RegCloseKey(k);
@@ -126,10 +128,8 @@ TEST(RegistryStress, EightProcessesSettingTwoHundredValuesEachLoseNone) {
                     ++failures;
                     continue;
                 }
-                const std::u16string name = platform::formatString(u"w%d-%u", writer, i);
-                const DWORD value = static_cast<DWORD>(writer) * 1000 + i;
-                if (RegSetValueExW(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) !=
-                    ERROR_SUCCESS)
+                if (setDword(k, platform::formatString(u"w%d-%u", writer, i),
+                             static_cast<DWORD>(writer) * 1000 + i) != ERROR_SUCCESS)
                     ++failures;
                 RegCloseKey(k);
             }

@@ -64,6 +64,12 @@ platform::UniqueHandle newTransaction() {
     return platform::UniqueHandle(CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr));
 }
 
+// Opens HKCU\Software\T with every right in the transaction.
+LONG openInTransaction(HANDLE transaction, platform::UniqueHKey& key) {
+    return RegOpenKeyTransactedW(HKEY_CURRENT_USER, u"Software\\T", 0, KEY_ALL_ACCESS, key.put(), transaction,
+                                 nullptr);
+}
+
 class RegistryTransactionTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -145,9 +151,7 @@ TEST_F(RegistryTransactionTest, ARolledBackOrClosedTransactionChangesNothing) {
         SCOPED_TRACE(explicitly ? "rolled back" : "closed");
         auto transaction = newTransaction();
         platform::UniqueHKey key;
-        ASSERT_EQ(RegOpenKeyTransactedW(HKEY_CURRENT_USER, u"Software\\T", 0, KEY_ALL_ACCESS, key.put(),
-                                        transaction.get(), nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(openInTransaction(transaction.get(), key), ERROR_SUCCESS);
         ASSERT_EQ(setText(key.get(), u"A", u"gone"), ERROR_SUCCESS);
         ASSERT_EQ(RegDeleteTreeW(key.get(), nullptr), ERROR_SUCCESS);
         if (explicitly) {
@@ -166,9 +170,7 @@ TEST_F(RegistryTransactionTest, ARolledBackOrClosedTransactionChangesNothing) {
 TEST_F(RegistryTransactionTest, AChangeAnotherProcessMadeMeanwhileIsKept) {
     auto transaction = newTransaction();
     platform::UniqueHKey key;
-    ASSERT_EQ(RegOpenKeyTransactedW(HKEY_CURRENT_USER, u"Software\\T", 0, KEY_ALL_ACCESS, key.put(),
-                                    transaction.get(), nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(openInTransaction(transaction.get(), key), ERROR_SUCCESS);
     ASSERT_EQ(setText(key.get(), u"Mine", u"1"), ERROR_SUCCESS);
     ASSERT_EQ(inChild([] {
                   platform::UniqueHKey other;
@@ -191,8 +193,7 @@ TEST_F(RegistryTransactionTest, ACommitThatCannotBeWrittenLeavesEveryHiveAsItWas
     const int code = inChild([] {
         auto transaction = newTransaction();
         platform::UniqueHKey user, machine;
-        if (RegOpenKeyTransactedW(HKEY_CURRENT_USER, u"Software\\T", 0, KEY_ALL_ACCESS, user.put(),
-                                  transaction.get(), nullptr) != ERROR_SUCCESS ||
+        if (openInTransaction(transaction.get(), user) != ERROR_SUCCESS ||
             RegCreateKeyTransactedW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Big", 0, nullptr, 0, KEY_ALL_ACCESS,
                                     nullptr, machine.put(), nullptr, transaction.get(),
                                     nullptr) != ERROR_SUCCESS)
@@ -217,9 +218,7 @@ TEST_F(RegistryTransactionTest, ACommitThatCannotBeWrittenLeavesEveryHiveAsItWas
     m_registry.denyMachineWrites();
     auto transaction = newTransaction();
     platform::UniqueHKey userKey, machineKey;
-    ASSERT_EQ(RegOpenKeyTransactedW(HKEY_CURRENT_USER, u"Software\\T", 0, KEY_ALL_ACCESS, userKey.put(),
-                                    transaction.get(), nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(openInTransaction(transaction.get(), userKey), ERROR_SUCCESS);
     ASSERT_EQ(setText(userKey.get(), u"A", u"new"), ERROR_SUCCESS);
     EXPECT_EQ(RegCreateKeyTransactedW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\X", 0, nullptr, 0, KEY_ALL_ACCESS,
                                       nullptr, machineKey.put(), nullptr, transaction.get(), nullptr),
