@@ -2,6 +2,7 @@
 // The application object of Fennick: it owns the text table and the task-dialog entry for the
 // whole run and carries the services every dialog reaches through it.
 
+#include "app/TextSection.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/WinApp.h"
@@ -22,7 +23,10 @@ class CFennickApp;
 using FENNICK_STARTUP = BOOL (*)(CFennickApp& app);
 extern FENNICK_STARTUP g_pfnFennickStartup;
 
-using TEXT_TABLE = std::map<std::u16string, std::u16string>;
+// Whether a person answers the run: Ordinary (windows and messages that wait for an answer),
+// Passive (the main window shows the run; each message answers itself with its default button),
+// Quiet (as Passive, without any window; the progress goes to stderr).
+enum class RunMode { Ordinary, Passive, Quiet };
 
 class CFennickApp : public CWinApp {
 public:
@@ -46,7 +50,8 @@ public:
 
     // A modal message in task-dialog terms (common-button flags, a TD_*_ICON), owned by the main window;
     // a plain message box when the platform has no task dialog. Returns the pressed button's identifier,
-    // or 0 when the task dialog could not be shown.
+    // or 0 when the task dialog could not be shown. An unattended run shows nothing: the message is
+    // traced, told on stderr and answered with the button a person's Enter would press.
     int ShowMessage(std::u16string title, std::u16string mainInstruction, std::u16string content,
                     DWORD commonButtons, LPCWSTR icon);
 
@@ -58,6 +63,11 @@ public:
     int m_nExitCode;
     PFTASKDIALOG m_pfnTaskDialog;
     std::unique_ptr<TEXT_TABLE> m_pTexts;
+
+    // Set by start-up from the command line.
+    RunMode m_runMode = RunMode::Ordinary;
+    // An installer asked for a restart (or started one); an unattended run tells it by its exit status.
+    BOOL m_bRebootRequested = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };
