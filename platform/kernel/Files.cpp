@@ -5,23 +5,53 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+// Starts the write-back of a file that is written front to back while the writer goes on: each
+// completed range starts its write-back at once, and the writer then waits for the range before
+// it. So at most two ranges are dirty or in flight at any time, and a final flush finds little
+// left to write. A failure here only loses the head start; the final flush reports errors.
+class WriteBehind {
+public:
+    void written(int fd, std::size_t size) {
+        m_end += static_cast<off_t>(size);
+        while (m_end - m_started >= kRange) {
+            ::sync_file_range(fd, m_started, kRange, SYNC_FILE_RANGE_WRITE);
+            if (m_started >= kRange)
+                ::sync_file_range(fd, m_started - kRange, kRange,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
+            m_started += kRange;
+        }
+    }
+
+private:
+    static constexpr off_t kRange = 8 * 1024 * 1024;
+    off_t m_end = 0;     // bytes handed to the file
+    off_t m_started = 0; // write-back started up to here
+};
+
 // Writes are gathered into one buffer per handle and go to the file in large pieces, as a block
 // at a time would cost a system call each. No error is lost: the call that finds the file
-// unwritable fails, and so do FlushFileBuffers and CloseHandle.
+// unwritable fails, and so do FlushFileBuffers and CloseHandle. An append-only handle writes each
+// call at once with one write, so every call lands whole and another reader sees it at once.
 class FileObject : public platform::KernelObject {
 public:
-    explicit FileObject(int fd) : m_fd(fd) {}
+    FileObject(int fd, bool append, bool writeBehind)
+        : m_fd(fd), m_append(append), m_writeBehind(writeBehind ? std::make_unique<WriteBehind>() : nullptr) {
+    }
     ~FileObject() override { ::close(m_fd); }
     int fd() const { return m_fd; }
     bool finish() override { return writePending(); }
 
     bool write(const char* data, std::size_t size) {
+        if (m_append)
+            return writeAll(data, size);
         if (m_pending.size() + size > kGatherSize && !writePending())
             return false;
         if (size >= kGatherSize)
@@ -54,19 +84,25 @@ private:
             }
             done += static_cast<std::size_t>(n);
         }
+        if (m_writeBehind)
+            m_writeBehind->written(m_fd, size);
         return true;
     }
 
     int m_fd;
+    bool m_append;
+    std::unique_ptr<WriteBehind> m_writeBehind;
     std::vector<char> m_pending;
 };
 
-int openFlags(DWORD access, DWORD disposition, bool& ok) {
+int openFlags(DWORD access, DWORD disposition, DWORD flagsAndAttributes, bool& ok) {
     ok = true;
     const bool read = access & GENERIC_READ;
     const bool write = access & (GENERIC_WRITE | FILE_APPEND_DATA);
     int flags = O_CLOEXEC;
     flags |= (read && write) ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    if (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT)
+        flags |= O_NOFOLLOW;
     // Append-only access appends every write, as the platform does for FILE_APPEND_DATA alone.
     if ((access & FILE_APPEND_DATA) && !(access & GENERIC_WRITE))
         flags |= O_APPEND;
@@ -139,7 +175,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
         return INVALID_HANDLE_VALUE;
     }
     bool ok = false;
-    const int flags = openFlags(desiredAccess, creationDisposition, ok);
+    const int flags = openFlags(desiredAccess, creationDisposition, flagsAndAttributes, ok);
     if (!ok) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -158,7 +194,9 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
     }
     // Like the platform, OPEN_ALWAYS and CREATE_ALWAYS report an existing file through the last error.
     SetLastError(ERROR_SUCCESS);
-    return platform::makeHandle(std::make_unique<FileObject>(fd));
+    const bool writeBehind =
+        (flags & O_ACCMODE) != O_RDONLY && (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN);
+    return platform::makeHandle(std::make_unique<FileObject>(fd, (flags & O_APPEND) != 0, writeBehind));
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, void* overlapped) {

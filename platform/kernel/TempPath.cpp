@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,14 +40,38 @@ bool ensurePrivateFolder(const std::string& dir) {
     return true;
 }
 
+// The folder as checked last, with what named it. Every trace line and every download asks for
+// the folder, so it is checked once per process, and again only when TMPDIR (or the user) changes.
+struct CheckedFolder {
+    std::optional<std::string> tmpdir;
+    uid_t uid = 0;
+    std::u16string path;
+};
+
+std::optional<std::u16string> privateFolder() {
+    static std::mutex lock;
+    static std::optional<CheckedFolder> checked;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::optional<std::string> tmpdir = tmp ? std::optional<std::string>(tmp) : std::nullopt;
+    const uid_t uid = ::geteuid();
+    const std::lock_guard<std::mutex> held(lock);
+    if (checked && checked->tmpdir == tmpdir && checked->uid == uid)
+        return checked->path;
+    const std::string base = baseFolder();
+    const std::string dir = base + (base == "/" ? "" : "/") + "fennick-" + std::to_string(uid);
+    if (!ensurePrivateFolder(dir))
+        return std::nullopt; // a refusal is not kept: the next call checks again
+    checked = CheckedFolder{tmpdir, uid, platform::toWide(dir + "/")};
+    return checked->path;
+}
+
 } // namespace
 
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
-    const std::string base = baseFolder();
-    const std::string dir = base + (base == "/" ? "" : "/") + "fennick-" + std::to_string(::geteuid());
-    if (!ensurePrivateFolder(dir))
+    const std::optional<std::u16string> folder = privateFolder();
+    if (!folder)
         return 0;
-    const std::u16string path = platform::toWide(dir + "/");
+    const std::u16string& path = *folder;
     if (buffer == nullptr || bufferLength < path.size() + 1)
         return static_cast<DWORD>(path.size() + 1);
     path.copy(buffer, path.size());
