@@ -56,8 +56,7 @@ public:
             return false;
         if (size >= kGatherSize)
             return writeAll(data, size);
-        if (m_pending.capacity() < kGatherSize)
-            m_pending.reserve(kGatherSize);
+        // The buffer grows with what is gathered: a small file never costs a large allocation.
         m_pending.insert(m_pending.end(), data, data + size);
         return true;
     }
