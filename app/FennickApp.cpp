@@ -5,6 +5,9 @@
 
 CFennickApp theApp;
 
+// Constant-initialised, so the program may install its start-up during its own static set-up.
+FENNICK_STARTUP g_pfnFennickStartup = nullptr;
+
 CFennickApp::CFennickApp() : m_nExitCode(0), m_pfnTaskDialog(nullptr) {}
 
 CFennickApp::~CFennickApp() = default;
@@ -12,6 +15,10 @@ CFennickApp::~CFennickApp() = default;
 BEGIN_MESSAGE_MAP(CFennickApp, CWinApp)
 ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
+
+BOOL CFennickApp::InitInstance() {
+    return g_pfnFennickStartup != nullptr ? g_pfnFennickStartup(*this) : FALSE;
+}
 
 int CFennickApp::ExitInstance() {
     m_pTexts.reset();

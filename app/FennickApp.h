@@ -14,6 +14,13 @@
 using PFTASKDIALOG = decltype(&TaskDialog);
 
 class ProxySettings;
+class CFennickApp;
+
+// The program's start-up order (the proxy dialog, the connection test, the main dialog). The
+// program installs it before the framework starts; the services of this library never see the
+// dialogs, so every layer below the program links without them.
+using FENNICK_STARTUP = BOOL (*)(CFennickApp& app);
+extern FENNICK_STARTUP g_pfnFennickStartup;
 
 using TEXT_TABLE = std::map<std::u16string, std::u16string>;
 
@@ -22,8 +29,9 @@ public:
     CFennickApp();
     ~CFennickApp() override;
 
-    // Loads the texts, then runs the proxy dialog ("/proxy" on the command line) or the connection
-    // test and the main dialog; always FALSE, as every dialog has run by then.
+    // Runs the program's start-up (g_pfnFennickStartup): the texts, then the proxy dialog ("/proxy"
+    // on the command line) or the connection test and the main dialog; always FALSE, as every
+    // dialog has run by then.
     BOOL InitInstance() override;
 
     // Destroys the text table, traces the exit code and returns it.

@@ -33,7 +33,10 @@ constexpr platform::VersionString kVersionStrings[] = {
     {u"ProductVersion", FENNICK_VERSION_TEXT},
 };
 
-constexpr platform::VersionRecord kVersion = {{1, 1, 0, 0}, {1, 1, 0, 0}, kVersionStrings};
+constexpr platform::VersionRecord kVersion = {
+    {FENNICK_VERSION_MAJOR, FENNICK_VERSION_MINOR, FENNICK_VERSION_PATCH, 0},
+    {FENNICK_VERSION_MAJOR, FENNICK_VERSION_MINOR, FENNICK_VERSION_PATCH, 0},
+    kVersionStrings};
 
 struct Registrar {
     Registrar() {

@@ -1,6 +1,6 @@
 #include "platform/inet/CurlErrors.h"
 
-#include "platform/inet/InternetErrors.h"
+#include "platform/kernel/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 
 #include <cerrno>

@@ -2,8 +2,8 @@
 
 #include "platform/inet/ConnectionPool.h"
 #include "platform/inet/CurlErrors.h"
-#include "platform/inet/InternetErrors.h"
 #include "platform/kernel/IdleWork.h"
+#include "platform/kernel/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 
 #include <algorithm>

@@ -2,14 +2,14 @@
 // The internet library: HTTP and HTTPS GET requests, directly, through the environment's proxy or
 // through a given proxy, with proxy authentication and blocking reads. Every call runs on the calling
 // thread and returns when it is done or has failed; a failure sets the last-error value to one of
-// the codes of InternetErrors.h or LastError.h.
+// the codes of kernel/InternetErrors.h or kernel/LastError.h.
 //
 // Route of every request: redirects are followed (at most 10, http and https only); TLS peers are
 // verified against the system's certificate store; connecting (name, TCP, TLS, proxy tunnel) may
 // take 60 s, and waiting 30 s for a byte of the answer is a time-out.
 
 #include "platform/base/WinTypes.h"
-#include "platform/inet/InternetErrors.h"
+#include "platform/kernel/InternetErrors.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/kernel/MessageTable.h"
 
-#include "platform/inet/InternetErrors.h"
+#include "platform/kernel/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/TrustErrors.h"
 

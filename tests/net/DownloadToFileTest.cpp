@@ -12,7 +12,7 @@
 #include "net/ProxySettings.h"
 #include "platform/base/WideString.h"
 #include "platform/inet/Internet.h"
-#include "platform/inet/InternetErrors.h"
+#include "platform/kernel/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 
 #include <gtest/gtest.h>
@@ -182,8 +182,9 @@ TEST_F(DownloadTest, FailuresCarryTheirOperationAndText) {
         } else {
             EXPECT_EQ(o.message, c.message);
         }
-        if (c.local != "/dev/full")
+        if (c.local != "/dev/full") {
             EXPECT_EQ(fs::exists(c.local), c.fileLeft);
+        }
     }
 }
 

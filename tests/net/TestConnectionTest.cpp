@@ -12,7 +12,7 @@
 #include "net/ProxySettings.h"
 #include "net/TestConnection.h"
 #include "platform/base/WideString.h"
-#include "platform/inet/InternetErrors.h"
+#include "platform/kernel/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Start-up of Fennick: controls, texts, the task dialog, then proxy mode or the connection test
 // and the main dialog. Every dialog runs modally here.
-#include "app/FennickApp.h"
+#include "startup/Startup.h"
 
 #include "install/MainDlg.h"
 #include "proxydlg/ProxyDlg.h"
@@ -20,38 +20,38 @@ INT_PTR RunAsMainWindow(CWinApp& app, CDialog& dlg) {
 
 } // namespace
 
-BOOL CFennickApp::InitInstance() {
+BOOL FennickStartup(CFennickApp& app) {
     INITCOMMONCONTROLSEX InitCtrls;
     InitCtrls.dwSize = sizeof(InitCtrls);
     InitCtrls.dwICC = 0xFF;
     InitCommonControlsEx(&InitCtrls);
 
-    CWinApp::InitInstance();
+    app.CWinApp::InitInstance();
 
-    LoadTexts(m_lpCmdLine);
+    app.LoadTexts(app.m_lpCmdLine);
 
     if (HMODULE hComCtl = LoadLibraryW(u"Comctl32.dll")) {
-        m_pfnTaskDialog = reinterpret_cast<PFTASKDIALOG>(GetProcAddress(hComCtl, "TaskDialog"));
+        app.m_pfnTaskDialog = reinterpret_cast<PFTASKDIALOG>(GetProcAddress(hComCtl, "TaskDialog"));
         FreeLibrary(hComCtl);
     }
 
-    if (m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
+    if (app.m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
         CProxyDlg dlg(nullptr);
-        RunAsMainWindow(*this, dlg);
+        RunAsMainWindow(app, dlg);
         return FALSE;
     }
 
     BOOL bProxyRequired = FALSE;
-    while (!TestConnection(FALSE, nullptr, &bProxyRequired)) {
+    while (!app.TestConnection(FALSE, nullptr, &bProxyRequired)) {
         if (!bProxyRequired)
             return FALSE;
         CProxyDlg dlg(nullptr);
-        if (RunAsMainWindow(*this, dlg) != IDOK)
+        if (RunAsMainWindow(app, dlg) != IDOK)
             return FALSE;
     }
 
     CMainDlg dlg;
-    if (RunAsMainWindow(*this, dlg) == IDABORT)
-        m_nExitCode = 1;
+    if (RunAsMainWindow(app, dlg) == IDABORT)
+        app.m_nExitCode = 1;
     return FALSE;
 }
