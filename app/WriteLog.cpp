@@ -72,9 +72,11 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
         return;
 
     static std::mutex lock;
-    static TraceFile trace;
+    // Open until the process ends, when the system closes it: every line is in the file already,
+    // and a close at exit could come after the platform's handle table is gone.
+    static TraceFile* const trace = new TraceFile;
     const std::lock_guard<std::mutex> held(lock);
-    const HANDLE file = trace.at(szLogFile);
+    const HANDLE file = trace->at(szLogFile);
     if (file == INVALID_HANDLE_VALUE)
         return;
 
