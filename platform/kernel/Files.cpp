@@ -13,25 +13,27 @@
 namespace {
 
 // Starts the write-back of a file that is written front to back while the writer goes on: each
-// completed range starts its write-back at once, and the writer then waits for the range before
-// it. So at most two ranges are dirty or in flight at any time, and a final flush finds little
-// left to write. A failure here only loses the head start; the final flush reports errors.
+// completed range starts its write-back at once, and the writer waits only for the range a few
+// ranges back, so the disk and the writer work side by side. At most kInFlight + 1 ranges are
+// dirty or in flight at any time, and a final flush finds at most those left. A failure here only
+// loses the head start; the final flush reports errors.
 class WriteBehind {
 public:
     void written(int fd, std::size_t size) {
         m_end += static_cast<off_t>(size);
         while (m_end - m_started >= kRange) {
             ::sync_file_range(fd, m_started, kRange, SYNC_FILE_RANGE_WRITE);
-            if (m_started >= kRange)
-                ::sync_file_range(fd, m_started - kRange, kRange,
+            m_started += kRange;
+            if (m_started > kInFlight * kRange)
+                ::sync_file_range(fd, m_started - (kInFlight + 1) * kRange, kRange,
                                   SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                                       SYNC_FILE_RANGE_WAIT_AFTER);
-            m_started += kRange;
         }
     }
 
 private:
     static constexpr off_t kRange = 8 * 1024 * 1024;
+    static constexpr off_t kInFlight = 4;
     off_t m_end = 0;     // bytes handed to the file
     off_t m_started = 0; // write-back started up to here
 };

@@ -354,8 +354,8 @@ TEST(Files, AFileWrittenFrontToBackIsWrittenBackWhileItIsWritten) {
     platform::UniqueHandle h(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     ASSERT_TRUE(h.valid());
-    // Blocks as the download engine writes them, 41 MiB and a few bytes.
-    for (std::size_t i = 0; expected.size() < 41 * kMiB + 5; ++i) {
+    // Blocks as the download engine writes them, 65 MiB and a few bytes.
+    for (std::size_t i = 0; expected.size() < 65 * kMiB + 5; ++i) {
         const std::string block(4096 - (i % 3), static_cast<char>('a' + i % 26));
         expected += block;
         ASSERT_TRUE(WriteFile(h.get(), block.data(), static_cast<DWORD>(block.size()), nullptr, nullptr));
@@ -363,7 +363,7 @@ TEST(Files, AFileWrittenFrontToBackIsWrittenBackWhileItIsWritten) {
     const int fd = platform::fileDescriptor(h.get());
     const auto left = unwrittenPages(fd, 32 * kMiB);
     if (left) {
-        EXPECT_EQ(*left, 0u) << "the ranges before the last two are on disk before any flush";
+        EXPECT_EQ(*left, 0u) << "the ranges before the last few are on disk before any flush";
     }
     ASSERT_TRUE(FlushFileBuffers(h.get()));
     h.reset();
