@@ -46,7 +46,7 @@ public:
         if (m_file.valid() && path == m_path)
             return m_file.get();
         m_file.reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         m_path = m_file.valid() ? path : std::u16string();
         return m_file.get();
     }
@@ -68,7 +68,7 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
     const DWORD length = GetTempPathW(MAX_PATH, szTempPath);
     if (length == 0 || length >= MAX_PATH)
         return;
-    if (PathCombineW(szLogFile, szTempPath, u"Fennick.log") == nullptr)
+    if (PathCombineW(szLogFile, szTempPath, kTraceFileName) == nullptr)
         return;
 
     static std::mutex lock;

@@ -6,6 +6,7 @@
 #include "catalogue/LoadPrerequisite.h"
 #include "install/DownloadFailure.h"
 #include "install/MainDlg.h"
+#include "install/VerifySignature.h"
 
 #include "platform/base/TextFormat.h"
 #include "platform/kernel/Files.h"
@@ -16,7 +17,6 @@
 #include "platform/kernel/TempPath.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
-#include "platform/trust/WinTrust.h"
 
 #include <memory>
 
@@ -41,23 +41,12 @@ std::u16string ResolveRunEntry(const std::u16string& strRun, const WCHAR* szTemp
     return strRun;
 }
 
-// 0 when the file carries a valid signature of a trusted publisher, else the trust check's code.
-LONG VerifySignature(const std::u16string& strFile) {
-    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    WINTRUST_FILE_INFO fileInfo{};
-    fileInfo.cbStruct = sizeof fileInfo;
-    fileInfo.pcwszFilePath = strFile.c_str();
-    WINTRUST_DATA data{};
-    data.cbStruct = sizeof data;
-    data.dwUIChoice = WTD_UI_NONE;
-    data.fdwRevocationChecks = WTD_REVOKE_NONE;
-    data.dwUnionChoice = WTD_CHOICE_FILE;
-    data.pFile = &fileInfo;
-    data.dwStateAction = WTD_STATEACTION_VERIFY;
-    const LONG status = WinVerifyTrust(nullptr, &action, &data);
-    data.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(nullptr, &action, &data);
-    return status;
+// Opens the installer once, for reading and running, sharing neither writes nor deletion: while
+// the handle is held the file cannot change under the name, so the file whose signature is checked
+// is the file that starts.
+HANDLE OpenRunEntry(const std::u16string& strFile) {
+    return CreateFileW(strFile.c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void ShowInstallationError(const std::u16string& strContent) {
@@ -114,7 +103,11 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     WCHAR szTempPath[MAX_PATH] = {0};
     GetTempPathW(MAX_PATH, szTempPath);
 
-    const LONG trust = VerifySignature(ResolveRunEntry(prerequisite.m_strRun, szTempPath));
+    // The run entry is looked up once; the open file is checked and then started by its full path.
+    const std::u16string strRunFile = ResolveRunEntry(prerequisite.m_strRun, szTempPath);
+    platform::UniqueHandle runFile(OpenRunEntry(strRunFile));
+    const LONG trust =
+        runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
@@ -125,7 +118,7 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOZONECHECKS;
     info.hwnd = nullptr;
     info.lpVerb = u"open";
-    info.lpFile = prerequisite.m_strRun.c_str();
+    info.lpFile = strRunFile.c_str();
     info.lpParameters = prerequisite.m_strCmdLine.c_str();
     info.lpDirectory = szTempPath;
     info.nShow = SW_SHOW;
@@ -197,7 +190,10 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     m_strCurrentPrereq = theApp.GetText(u"L_REMOVING_TEMP_FILES");
     UpdateTexts();
     while (!removal.empty()) {
-        DeleteFileW(removal.front().c_str());
+        // Only a file this run made goes; one of the same name that it did not make (a download
+        // failed before it began to write, or something else put it there since) stays.
+        if (platform::createdByThisProcess(removal.front()))
+            DeleteFileW(removal.front().c_str());
         removal.pop_front();
     }
 

@@ -9,3 +9,14 @@
 // is open to group or others. The folder is checked (and made) once per process, and again when
 // TMPDIR or the effective user changes; a refusal is not kept, so the next call checks again.
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
+
+#include <string>
+
+namespace platform {
+
+// Why GetTempPathW refuses the user's temporary folder, in English words that follow the folder's
+// name ("is a symbolic link", "is open to group or others", ...); empty when the folder is fine.
+// folder receives the folder's path, ending in "/", in either case.
+std::string temporaryFolderProblem(std::string& folder);
+
+} // namespace platform

@@ -3,6 +3,8 @@
 #include "RunProgram.h"
 #include "ScopedEnv.h"
 
+#include "res/Version.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +84,21 @@ TEST_F(Kivrel, StartsNothingForMissingArgumentsFilesOrVerbs) {
     run({"print", "missing.txt"});
     run({"frobnicate", doc.string()});
     // Only the next start leaves a record.
+    run({"print", "doc.txt"});
+    EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("lp", {doc.string()}, m_work, "1")});
+}
+
+TEST_F(Kivrel, AnswersHelpAndVersionAloneAndStartsNothing) {
+    for (const auto& [argument, expectedStart] :
+         {std::pair<std::string, std::string>{"--help", "Usage: Kivrel VERB FILE"},
+          std::pair<std::string, std::string>{"--version", "Kivrel " FENNICK_VERSION "\n"}}) {
+        const ProgramRun result = runProgram(KIVREL_PATH, {argument}, m_work, {"PATH=" + m_bin.string()});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.output.substr(0, expectedStart.size()), expectedStart) << result.output;
+    }
+    // Followed by a file, the word is a verb like any unknown one: nothing starts, nothing prints.
+    const fs::path doc = file("doc.txt");
+    run({"--help", doc.string()});
     run({"print", "doc.txt"});
     EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("lp", {doc.string()}, m_work, "1")});
 }
