@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -122,19 +123,18 @@ FileObject::~FileObject() {
 }
 
 // The identity of each file this process created, by path, so that a clean-up can tell its own
-// files from files of the same name that were there before.
+// files from files of the same name that were there before. Looked up by path: a run creates a
+// file per download, and a list searched whole made every download cost more than the one before.
 struct CreatedFile {
-    std::string path;
     dev_t device;
     ino_t inode;
 };
 std::mutex g_createdMutex;
-std::vector<CreatedFile> g_createdFiles;
+std::unordered_map<std::string, CreatedFile> g_createdFiles;
 
 void rememberCreated(const std::string& path, const struct stat& st) {
     const std::lock_guard<std::mutex> lock(g_createdMutex);
-    std::erase_if(g_createdFiles, [&](const CreatedFile& f) { return f.path == path; });
-    g_createdFiles.push_back({path, st.st_dev, st.st_ino});
+    g_createdFiles[path] = {st.st_dev, st.st_ino};
 }
 
 bool writes(DWORD access) {
@@ -251,9 +251,9 @@ bool createdByThisProcess(std::u16string_view path) {
     if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const std::lock_guard<std::mutex> lock(g_createdMutex);
-    return std::any_of(g_createdFiles.begin(), g_createdFiles.end(), [&](const CreatedFile& f) {
-        return f.path == native && f.device == st.st_dev && f.inode == st.st_ino;
-    });
+    const auto created = g_createdFiles.find(native);
+    return created != g_createdFiles.end() && created->second.device == st.st_dev &&
+           created->second.inode == st.st_ino;
 }
 
 } // namespace platform
