@@ -1,6 +1,7 @@
 // The text table of the application object: loading it and looking texts up.
 #include "app/BuiltInTexts.h"
 #include "app/FennickApp.h"
+#include "app/TextSection.h"
 
 #include "platform/base/NumberText.h"
 #include "platform/kernel/Language.h"
@@ -9,13 +10,9 @@
 
 #include <optional>
 
-namespace {
-
 using platform::XmlDocument;
 using platform::XmlNode;
 
-// The language section for user language L: the first whose bits are all in L, else the last
-// one that has bits 0 and 3 set.
 std::optional<XmlNode> ChooseSection(const XmlDocument& doc, LANGID langId) {
     const auto sections = doc.getElementsByTagName(u"language");
     std::optional<XmlNode> fallback;
@@ -41,6 +38,8 @@ void FillFromSection(TEXT_TABLE& table, const XmlNode& section) {
         table[child.attributeText(u"id").value_or(u"")] = child.text();
     }
 }
+
+namespace {
 
 void FillBuiltIn(TEXT_TABLE& table, LANGID langId) {
     const bool german = (langId & 7) == 7;

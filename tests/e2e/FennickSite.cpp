@@ -102,7 +102,9 @@ int FennickSite::run(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& extraEnvironment) {
     auto env = environment();
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-    return runProgram(FENNICK_BIN, arguments, m_root.path(), env).exitCode;
+    auto result = runProgram(FENNICK_BIN, arguments, m_root.path(), env);
+    m_output = std::move(result.output);
+    return result.exitCode;
 }
 
 fs::path FennickSite::tempFolder() const {

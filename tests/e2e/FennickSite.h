@@ -27,6 +27,8 @@ public:
 
     // Runs build/bin/Fennick with the command line in the site's environment; its exit code.
     int run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {});
+    // What the last run wrote to stdout and stderr.
+    const std::string& output() const { return m_output; }
 
     std::filesystem::path catalogue() const { return m_root.path() / "Prerequisites.xml"; }
     std::filesystem::path tempFolder() const;
@@ -46,6 +48,7 @@ private:
     testsupport::TempFolder m_root;
     testsupport::TestAuthority m_authority;
     std::unique_ptr<testsupport::FixtureServer> m_server;
+    std::string m_output;
 };
 
 } // namespace e2e

@@ -123,7 +123,7 @@ protected:
         fs::permissions(m_env.tempFolder(), fs::perms::owner_all);
     }
 
-    // The site files the server was asked for, each download's two requests counted once.
+    // The site files the server was asked for, each download's requests (retries too) counted once.
     Files requestedFiles() const {
         Files files;
         for (const auto& request : m_site.server().requests()) {
@@ -140,7 +140,9 @@ protected:
 
     MainDialogSurroundings m_env;
     TempFolder m_records;
-    ComponentSite m_site{m_env.registry.machineFolder(), {{"/files/partial.bin", "/bytes/100000?cut=50000"}}};
+    ComponentSite m_site{
+        m_env.registry.machineFolder(),
+        {{"/files/partial.bin", "/bytes/100000?cut=50000"}, {"/files/endless.xml", "/endless"}}};
     ObservedMainDlg m_dlg;
 };
 
@@ -265,6 +267,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
                   Installer::Signed, 0, IDABORT, false, {kReservedName(u"./FENNICK.LOG")}, kEveryStep, {"c.xml"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+TEST_F(SequenceTest, ADescriptionBeyondItsBoundFailsItsComponentAndLeavesNothing) {
+    m_env.messages.answer(IDCLOSE);
+    EXPECT_EQ(run({{"Endless", "endless.xml"}}), IDABORT);
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].mainInstruction, u"Download Failed");
+    EXPECT_EQ(m_env.messages.shown()[0].content,
+              u"InternetReadFile\r\n  The file is larger than the allowed 16777216 bytes.");
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), kNoDescriptionSteps);
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+}
 
 TEST_F(SequenceTest, AFailedComponentStopsTheRunBeforeTheNextOne) {
     putComponent("a", 0);
