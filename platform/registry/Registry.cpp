@@ -1,5 +1,7 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/base/LiveObjects.h"
+
 #include "platform/base/CaseCompare.h"
 #include "platform/kernel/LastError.h"
 #include "platform/registry/HiveDocument.h"
@@ -38,29 +40,21 @@ struct OpenKey {
     REGSAM access = 0;
 };
 
+// A call may still read an open key while another thread closes it, so the table shares it.
 class OpenKeys {
 public:
     HKEY add(OpenKey key) {
         auto shared = std::make_shared<const OpenKey>(std::move(key));
         const HKEY handle = reinterpret_cast<HKEY>(const_cast<OpenKey*>(shared.get()));
-        std::lock_guard guard(m_lock);
-        m_keys.emplace(handle, std::move(shared));
+        m_keys.add(handle, std::move(shared));
         return handle;
     }
     // What an open handle names, or null for a handle that names nothing.
-    std::shared_ptr<const OpenKey> find(HKEY handle) {
-        std::lock_guard guard(m_lock);
-        const auto it = m_keys.find(handle);
-        return it == m_keys.end() ? nullptr : it->second;
-    }
-    bool remove(HKEY handle) {
-        std::lock_guard guard(m_lock);
-        return m_keys.erase(handle) > 0;
-    }
+    std::shared_ptr<const OpenKey> find(HKEY handle) const { return m_keys.find(handle); }
+    bool remove(HKEY handle) { return m_keys.remove(handle) != nullptr; }
 
 private:
-    std::mutex m_lock;
-    std::map<HKEY, std::shared_ptr<const OpenKey>> m_keys;
+    platform::LiveObjects<const OpenKey, std::shared_ptr<const OpenKey>> m_keys;
 };
 
 OpenKeys& openKeys() {
