@@ -1,5 +1,6 @@
 #include "net/DownloadToFile.h"
 
+#include "app/FennickApp.h"
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
@@ -27,17 +28,16 @@ constexpr DWORD kConnectedBits = INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION
 // The platform's buffers hold 260 units with the terminator.
 constexpr std::size_t kMaxSettingLength = 259;
 
-// A value that does not fit its buffer is refused, never cut.
-void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* what) {
+// A value that does not fit its buffer is refused, never cut; textKey names the refusal's text.
+void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* textKey) {
     if (value.size() > kMaxSettingLength)
-        throw new CTextException(operation,
-                                 platform::formatString(u"The %s is longer than 259 characters.", what));
+        throw new CTextException(operation, theApp.GetText(textKey));
 }
 
 HINTERNET OpenInternet(const ProxySettings& settings) {
     HINTERNET internet = nullptr;
     if (settings.m_bUseProxy) {
-        RequireFits(settings.m_strAddress, u"InternetOpen", u"proxy address");
+        RequireFits(settings.m_strAddress, u"InternetOpen", u"E_PROXY_ADDRESS_TOO_LONG");
         internet =
             InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PROXY, settings.m_strAddress.c_str(), nullptr, 0);
     } else {
@@ -88,8 +88,8 @@ bool IsHttpRequest(HINTERNET request) {
     return type == INTERNET_HANDLE_TYPE_HTTP_REQUEST || type == INTERNET_HANDLE_TYPE_CONNECT_HTTP;
 }
 
-void SetCredential(HINTERNET request, DWORD option, const std::u16string& value, const char16_t* what) {
-    RequireFits(value, u"InternetSetOption", what);
+void SetCredential(HINTERNET request, DWORD option, const std::u16string& value, const char16_t* textKey) {
+    RequireFits(value, u"InternetSetOption", textKey);
     std::u16string copy = value;
     if (!InternetSetOptionW(request, option, copy.data(), static_cast<DWORD>(copy.size())))
         throw new CSystemException(u"InternetSetOption");
@@ -108,8 +108,10 @@ void AnswerProxyDemand(HINTERNET request, const ProxySettings& settings) {
         read = 0;
         InternetReadFile(request, answer.data(), static_cast<DWORD>(answer.size()), &read);
     } while (read != 0);
-    SetCredential(request, INTERNET_OPTION_PROXY_USERNAME, settings.m_strUserName, u"proxy user name");
-    SetCredential(request, INTERNET_OPTION_PROXY_PASSWORD, settings.m_strPassword, u"proxy password");
+    SetCredential(request, INTERNET_OPTION_PROXY_USERNAME, settings.m_strUserName,
+                  u"E_PROXY_USERNAME_TOO_LONG");
+    SetCredential(request, INTERNET_OPTION_PROXY_PASSWORD, settings.m_strPassword,
+                  u"E_PROXY_PASSWORD_TOO_LONG");
     SendAgain(request);
 }
 
