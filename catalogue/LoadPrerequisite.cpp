@@ -84,12 +84,23 @@ BOOL selectPrereqFile(const CPrereqFile& file) {
     return bKeep;
 }
 
-std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path) {
+std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std::u16string* pstrLoadError) {
     auto pPrerequisite = std::make_unique<CPrerequisite>();
     // Without the XML component the document stays empty, as for a file that cannot be loaded.
     auto pDocument = platform::XmlDocument::create();
-    if (pDocument)
-        pDocument->load(path);
+    std::u16string strLoadError;
+    if (!pDocument)
+        strLoadError = u"the XML component is not available";
+    else if (!pDocument->load(path))
+        strLoadError = u"the file is empty or not a well-formed XML document";
+    else if (pDocument->getElementsByTagName(u"html").length() > 0)
+        // A sign-in page in place of the description: what it lacks must not read as "present".
+        strLoadError = u"the file is an HTML page, not a description";
+    if (!strLoadError.empty()) {
+        pDocument.reset();
+        if (pstrLoadError != nullptr)
+            *pstrLoadError = strLoadError;
+    }
     const auto elements = [&](std::u16string_view name) {
         return pDocument ? pDocument->getElementsByTagName(name) : platform::XmlNodeList();
     };

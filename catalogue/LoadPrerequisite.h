@@ -10,8 +10,10 @@
 #include <string>
 
 // A new description from the file at path, keeping only the files that suit this machine; never
-// null. A file that cannot be loaded gives a description without conditions, files or run entry.
-std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path);
+// null. A file that cannot be loaded gives a description without conditions, files or run entry;
+// then *pstrLoadError, when given, says why (it is left empty for a file that loads).
+std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path,
+                                                std::u16string* pstrLoadError = nullptr);
 
 // A condition element read by its attributes; unknown words leave the defaults.
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node);

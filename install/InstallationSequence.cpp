@@ -110,6 +110,19 @@ BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowPro
     return bOk;
 }
 
+std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& strFile,
+                                                         const std::u16string& strLocalPath) {
+    std::u16string strLoadError;
+    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError);
+    if (strLoadError.empty())
+        return pPrerequisite;
+    // A description that does not load is a failed download, never a component "present".
+    ReportDownloadFailure(DownloadAddress(m_strBaseUri, strFile),
+                          platform::formatWithValue(theApp.GetText(u"E_DESCRIPTION_UNREADABLE_0"), strFile),
+                          u"the description " + strLocalPath + u" could not be read: " + strLoadError);
+    return nullptr;
+}
+
 BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     WCHAR szTempPath[MAX_PATH] = {0};
     GetTempPathW(MAX_PATH, szTempPath);
@@ -157,12 +170,14 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
 
     // Step 1: the description.
     Trace(u"(Step 1)");
-    if (!DownloadForComponent(component.strFile, FALSE, removal)) {
+    std::unique_ptr<CPrerequisite> pPrerequisite;
+    if (DownloadForComponent(component.strFile, FALSE, removal))
+        pPrerequisite = LoadDescription(component.strFile, removal.back());
+    if (!pPrerequisite) {
         bResult = FALSE;
     } else {
         // Step 2: present already?
         Trace(u"(Step 2)");
-        std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(removal.back());
         if (!pPrerequisite->CheckConditions()) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.

@@ -69,6 +69,10 @@ private:
     // it failed, with whatever it left behind on the list as well.
     BOOL DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress,
                               std::list<std::u16string>& removal);
+    // The description downloaded from strFile to strLocalPath; null, with the download-failure
+    // message shown, when it does not load.
+    std::unique_ptr<CPrerequisite> LoadDescription(const std::u16string& strFile,
+                                                   const std::u16string& strLocalPath);
     // Verifies, starts and waits for the installer and judges its exit code.
     BOOL RunInstaller(const CPrerequisite& prerequisite);
 

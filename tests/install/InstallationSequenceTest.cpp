@@ -36,6 +36,9 @@ const std::u16string kComponentError = u"An error occured while installing the c
 const Message kReboot{
     u"Installation Error",
     u"The component requires a reboot of the system.\r\nThe installation will be terminated."};
+const Message kProxyDemand{u"Download Failed",
+                           u"A proxy server demands credentials, but no proxy server is configured.\r\n"
+                           u"Start Fennick with /proxy to enter the proxy settings."};
 const Message kInvalidName{
     u"Download Failed",
     u"CreateFile\r\n  The filename, directory name, or volume label syntax is incorrect.\r\n"};
@@ -127,7 +130,11 @@ protected:
 
     MainDialogSurroundings m_env;
     TempFolder m_records;
-    ComponentSite m_site{m_env.registry.machineFolder(), {{"/files/partial.bin", "/bytes/100000?cut=50000"}}};
+    ComponentSite m_site{m_env.registry.machineFolder(),
+                         {{"/files/partial.bin", "/bytes/100000?cut=50000"},
+                          {"/files/proxy.xml", "/status/407"},
+                          {"/files/proxy.bin", "/status/407"},
+                          {"/files/portal.xml", "/portal"}}};
     ObservedMainDlg m_dlg;
 };
 
@@ -232,6 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
                   0, IDABORT, false,
                   {{u"Download Failed", u"CreateFile\r\n  The system cannot find the path specified.\r\n"}},
                   kEveryStep, {"c.xml", "x64/setup.exe"}},
+    // Without a proxy configured, a proxy's demand is told to the user and fails the component.
+    ComponentCase{"FileMeetsAProxyDemand", kAbsent + kFiles + "<file>proxy.bin</file>" + kRun, Installer::Signed,
+                  0, IDABORT, false, {kProxyDemand}, kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "proxy.bin"}},
+    // A well-formed description that asks for nothing: the component is present.
+    ComponentCase{"DescriptionWithoutConditionsAndFilesIsPresent", "<!-- nothing to do -->", Installer::Signed, 0,
+                  IDOK, false, {}, kPresentSteps, {"c.xml"}},
     ComponentCase{"NoFilesStartsTheInstallerAllTheSame", kAbsent + kRun, Installer::OnPath, 0, IDOK, true,
                   {}, kEveryStep, {"c.xml"}},
     ComponentCase{"ParentFolderNameIsRefused", kAbsent + R"(<file>..\escape.bin</file>)" + kFiles + kRun,
@@ -277,3 +290,76 @@ TEST_F(SequenceTest, AFailedComponentStopsTheRunBeforeTheNextOne) {
                                      u"Installing " + name + u"...", u"Removing temporary files..."});
     EXPECT_EQ(m_dlg.m_pushedSteps, pushed);
 }
+
+namespace {
+
+struct DescriptionCase {
+    const char* name;
+    const char* file;  // as the catalogue names it
+    std::string bytes; // put on the site under that name; empty: answered by a route
+    Message message;
+    const char* diagnostic; // what the stderr line says after the address; null: the file does not load
+
+    friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+Message unreadable(const std::u16string& file) {
+    return {u"Download Failed",
+            u"The description \"" + file +
+                u"\" could not be read: it is empty, cut short or not a valid XML document."};
+}
+
+const std::string kWholeDescription = "<?xml version=\"1.0\"?><prerequisite>" + kInstall + "</prerequisite>";
+
+class DescriptionTest : public SequenceTest, public testing::WithParamInterface<DescriptionCase> {};
+
+} // namespace
+
+// A description that does not load fails its component as a failed download does: one message,
+// one line on standard error, nothing installed, nothing left behind.
+TEST_P(DescriptionTest, ThatDoesNotLoadFailsTheComponent) {
+    const DescriptionCase& c = GetParam();
+    m_site.putInstaller("setup.sh", m_records.path());
+    if (!c.bytes.empty() || std::string(c.name) == "Empty")
+        m_site.put(c.file, c.bytes);
+    m_env.messages.answer(IDCLOSE);
+
+    testing::internal::CaptureStderr();
+    const INT_PTR result = run({{"Fixture Tool", c.file}});
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result, IDABORT);
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), kNoDescriptionSteps);
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].mainInstruction, c.message.mainInstruction);
+    EXPECT_EQ(m_env.messages.shown()[0].content, c.message.content);
+    EXPECT_EQ(m_env.messages.shown()[0].commonButtons, TDCBF_CLOSE_BUTTON);
+    const std::string line = "Fennick: download of " + m_site.baseUri() + "/" + c.file + " failed: ";
+    const std::string why =
+        c.diagnostic != nullptr
+            ? c.diagnostic
+            : "the description " + (m_env.tempFolder() / c.file).string() + " could not be read: ";
+    EXPECT_NE(diagnostics.find(line + why), std::string::npos) << diagnostics;
+    EXPECT_EQ(diagnostics.find("Fennick: "), diagnostics.rfind("Fennick: ")) << "one line: " << diagnostics;
+    EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+    EXPECT_EQ(requestedFiles(), Files{c.file});
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, DescriptionTest, testing::Values(
+    DescriptionCase{"Empty", "c.xml", "", unreadable(u"c.xml"), nullptr},
+    DescriptionCase{"NotWellFormed", "c.xml", "<prerequisite>" + kAbsent + "<file>setup.sh</prerequisite>",
+                    unreadable(u"c.xml"), nullptr},
+    DescriptionCase{"CutShort", "c.xml", kWholeDescription.substr(0, kWholeDescription.size() / 2),
+                    unreadable(u"c.xml"), nullptr},
+    DescriptionCase{"OtherEncodingThanDeclared", "c.xml",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><prerequisite><run>Gr\xFC\xDFe.sh</run></prerequisite>",
+                    unreadable(u"c.xml"), nullptr},
+    DescriptionCase{"CaptivePortalPage", "portal.xml", "", unreadable(u"portal.xml"), nullptr},
+    DescriptionCase{"WellFormedHtmlPage", "c.xml", "<html><body><p>Please sign in.</p></body></html>",
+                    unreadable(u"c.xml"), nullptr},
+    DescriptionCase{"ProxyDemand", "proxy.xml", "", kProxyDemand,
+                    "a proxy demands credentials (HTTP status 407) and no proxy is configured"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on

@@ -1,0 +1,32 @@
+#include "app/Diagnostics.h"
+
+#include "platform/base/WideString.h"
+
+#include <cstdio>
+
+std::u16string OneLine(std::u16string_view text) {
+    std::u16string line;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != u'\r' && text[i] != u'\n') {
+            line += text[i++];
+            continue;
+        }
+        // A run of line breaks and the indentation after it: one separator.
+        while (i < text.size() &&
+               (text[i] == u'\r' || text[i] == u'\n' || text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+        if (i < text.size() && !line.empty())
+            line += line.back() == u'.' ? u" " : u": ";
+    }
+    while (!line.empty() && (line.back() == u' ' || line.back() == u'\t'))
+        line.pop_back();
+    return line;
+}
+
+void Diagnose(std::u16string_view text) {
+    const std::string line = "Fennick: " + platform::toUtf8(OneLine(text)) + "\n";
+    // One write, so that lines of processes sharing the stream do not interleave.
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
