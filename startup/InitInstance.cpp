@@ -5,6 +5,11 @@
 #include "install/MainDlg.h"
 #include "proxydlg/ProxyDlg.h"
 
+#include "app/Diagnostics.h"
+
+#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/Mutex.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/ui/AfxWin.h"
 
@@ -16,6 +21,19 @@ INT_PTR RunAsMainWindow(CWinApp& app, CDialog& dlg) {
     const INT_PTR nResult = dlg.DoModal();
     app.m_pMainWnd = nullptr;
     return nResult;
+}
+
+// Two runs of one user share the temporary folder and its file names, so only one may install at a
+// time. FALSE, after telling the user, when another run holds the name; otherwise mutex holds it
+// for this run (or stays empty when no lock could be made: the run goes on as it always did).
+BOOL HoldSingleRun(CFennickApp& app, platform::UniqueHandle& mutex) {
+    mutex.reset(CreateMutexW(nullptr, FALSE, u"Local\\Tarvena.Fennick.Installation"));
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+        return TRUE;
+    Diagnose(u"another installation of this user is running; this one ends");
+    app.ShowMessage(app.GetText(u"TITLE"), app.GetText(u"E_INSTALLATION_RUNNING"),
+                    app.GetText(u"E_INSTALLATION_RUNNING_DESC"), TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
+    return FALSE;
 }
 
 } // namespace
@@ -38,6 +56,12 @@ BOOL FennickStartup(CFennickApp& app) {
     if (app.m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
         CProxyDlg dlg(nullptr);
         RunAsMainWindow(app, dlg);
+        return FALSE;
+    }
+
+    platform::UniqueHandle singleRun;
+    if (!HoldSingleRun(app, singleRun)) {
+        app.m_nExitCode = 1;
         return FALSE;
     }
 

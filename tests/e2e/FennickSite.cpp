@@ -28,6 +28,9 @@ FennickSite::FennickSite(std::vector<Component> components, FixtureOptions optio
     fs::create_directories(m_root.path() / "machine");
     fs::create_directories(m_root.path() / "config");
     fs::create_directories(m_root.path() / "tmp");
+    // Each site is one user's session: runs of different tests never see each other's single-run lock.
+    fs::create_directories(runtimeFolder());
+    fs::permissions(runtimeFolder(), fs::perms::owner_all, fs::perm_options::replace);
     m_authority.trustIn(machineFolder());
     writeFileBytes(m_root.path() / "site" / "Ping.txt", "PONG\n");
 
@@ -91,6 +94,7 @@ std::vector<std::string> FennickSite::environment() const {
     return {"TMPDIR=" + (m_root.path() / "tmp").string(),
             "FENNICK_MACHINE_DIR=" + machineFolder().string(),
             "XDG_CONFIG_HOME=" + (m_root.path() / "config").string(),
+            "XDG_RUNTIME_DIR=" + runtimeFolder().string(),
             "LC_ALL=" + lang(),
             "http_proxy=http://" + m_server->address(),
             "no_proxy=",

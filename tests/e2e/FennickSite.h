@@ -31,6 +31,10 @@ public:
     std::filesystem::path catalogue() const { return m_root.path() / "Prerequisites.xml"; }
     std::filesystem::path tempFolder() const;
     std::filesystem::path machineFolder() const { return m_root.path() / "machine"; }
+    // The user's runtime folder of the site's runs (XDG_RUNTIME_DIR), where the single-run lock lies.
+    std::filesystem::path runtimeFolder() const { return m_root.path() / "run"; }
+    // The site's root folder; the site's files lie in its "site" folder.
+    const std::filesystem::path& root() const { return m_root.path(); }
     // The trace file's lines without their time stamps.
     std::vector<std::string> traceLines() const;
     // What the installers recorded, one line per run: "<name> <arguments> <working folder>".
