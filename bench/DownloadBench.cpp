@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
         allBytes += counted.done;
     }
     std::printf("downloads=%lu bytes=%llu last_bytes=%llu last_total=%llu maxrss_kib=%ld\n", args->count,
-                allBytes, counted.done, counted.total, peakMemoryKiB());
+                static_cast<unsigned long long>(allBytes), static_cast<unsigned long long>(counted.done),
+                static_cast<unsigned long long>(counted.total), peakMemoryKiB());
     return 0;
 }

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <mutex>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace platform {
@@ -31,6 +33,30 @@ xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPt
 }
 
 void ignoreError(void*, xmlErrorPtr) {}
+
+// The first error of a parse (the later ones follow from it), its message on one line.
+struct FirstError {
+    bool seen = false;
+    long line = 0;
+    long column = 0;
+    std::string message;
+};
+
+void recordError(void* context, xmlErrorPtr error) {
+    auto* first = static_cast<FirstError*>(context);
+    if (first->seen || error == nullptr || error->level < XML_ERR_ERROR)
+        return;
+    first->seen = true;
+    first->line = error->line;
+    first->column = error->int2;
+    std::string text = error->message ? error->message : "";
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    first->message = text;
+}
 
 void initLibrary() {
     static std::once_flag once;
@@ -89,18 +115,27 @@ void collectElements(const xmlNode* node, const std::string& name, std::vector<c
     }
 }
 
-// Reads the whole file; false when it cannot be read or is too large for the parser.
-bool readFile(std::u16string_view path, std::string& bytes) {
+// Reads the whole file; false with the reason in why when it cannot be read or is too large for
+// the parser.
+bool readFile(std::u16string_view path, std::string& bytes, std::string& why) {
     const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        why = std::strerror(errno);
         return false;
+    }
     char buf[65536];
     bool ok = true;
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > INT_MAX) {
+        if (n < 0) {
+            why = std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (bytes.size() + static_cast<std::size_t>(n) > INT_MAX) {
+            why = "File too large";
             ok = false;
             break;
         }
@@ -116,6 +151,26 @@ bool readFile(std::u16string_view path, std::string& bytes) {
 
 bool XmlNode::isElement() const {
     return asNode(m_node)->type == XML_ELEMENT_NODE;
+}
+
+std::u16string XmlNode::nodeName() const {
+    const xmlNode* node = asNode(m_node);
+    if (node->type != XML_ELEMENT_NODE && node->type != XML_ATTRIBUTE_NODE)
+        return {};
+    std::string full = node->ns && node->ns->prefix
+                           ? std::string(reinterpret_cast<const char*>(node->ns->prefix)) + ":"
+                           : "";
+    full += reinterpret_cast<const char*>(node->name);
+    return toWide(full);
+}
+
+long XmlNode::line() const {
+    const xmlNode* node = asNode(m_node);
+    // An attribute carries no line of its own; it stands on its element's.
+    if (node->type == XML_ATTRIBUTE_NODE && node->parent)
+        node = node->parent;
+    const long line = xmlGetLineNo(node);
+    return line > 0 ? line : 0;
 }
 
 std::optional<XmlNamedNodeMap> XmlNode::attributes() const {
@@ -149,16 +204,30 @@ XmlNodeList XmlNode::childNodes() const {
 }
 
 std::optional<XmlNode> XmlNamedNodeMap::getNamedItem(std::u16string_view name) const {
-    const std::string wanted = toXml(name);
+    const std::u16string wanted(name);
     for (const xmlAttr* a = asNode(m_element)->properties; a; a = a->next) {
         // The name as written, prefix included, is what the document shows.
-        std::string full =
-            a->ns && a->ns->prefix ? std::string(reinterpret_cast<const char*>(a->ns->prefix)) + ":" : "";
-        full += reinterpret_cast<const char*>(a->name);
-        if (full == wanted)
-            return XmlNode(m_tree, a);
+        XmlNode attribute(m_tree, a);
+        if (attribute.nodeName() == wanted)
+            return attribute;
     }
     return std::nullopt;
+}
+
+long XmlNamedNodeMap::length() const {
+    long n = 0;
+    for (const xmlAttr* a = asNode(m_element)->properties; a; a = a->next)
+        ++n;
+    return n;
+}
+
+XmlNode XmlNamedNodeMap::item(long index) const {
+    const xmlAttr* a = asNode(m_element)->properties;
+    for (long i = 0; a && i < index; ++i)
+        a = a->next;
+    if (a == nullptr)
+        throw std::out_of_range("XmlNamedNodeMap::item");
+    return XmlNode(m_tree, a);
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::create(HRESULT* result) {
@@ -175,19 +244,35 @@ std::unique_ptr<XmlDocument> XmlDocument::create(HRESULT* result) {
 
 bool XmlDocument::load(std::u16string_view path) {
     m_tree.reset();
-    std::string bytes;
-    if (path.empty() || !readFile(path, bytes))
+    m_error = XmlParseError{std::u16string(path), 0, 0, {}};
+    auto fail = [this](long line, long column, const std::string& message) {
+        m_error.line = line;
+        m_error.column = column;
+        m_error.message = toWide(message);
         return false;
+    };
+    std::string bytes, why;
+    if (path.empty())
+        return fail(0, 0, "No file name");
+    if (!readFile(path, bytes, why))
+        return fail(0, 0, why);
+    if (bytes.empty())
+        return fail(0, 0, "Document is empty");
     initLibrary();
     // Internal entities are expanded under the parser's amplification limits; external ones are
-    // refused by the loader above, and nothing is fetched from the network.
-    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+    // refused by the loader above, and nothing is fetched from the network. Big lines keep the
+    // line numbers of long documents exact.
+    const int options =
+        XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_BIG_LINES;
+    FirstError first;
+    xmlSetStructuredErrorFunc(&first, recordError);
     xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
+    xmlSetStructuredErrorFunc(nullptr, ignoreError);
     if (doc == nullptr)
-        return false;
+        return first.seen ? fail(first.line, first.column, first.message) : fail(0, 0, "Not an XML document");
     if (xmlDocGetRootElement(doc) == nullptr) {
         xmlFreeDoc(doc);
-        return false;
+        return fail(0, 0, "No root element");
     }
     m_tree = std::make_shared<const XmlTree>(doc);
     return true;

@@ -24,6 +24,13 @@ public:
 
     bool isElement() const;
 
+    // The name of an element or attribute as written, prefix included; empty for other kinds.
+    std::u16string nodeName() const;
+
+    // The source line of the node (1 for the first line; for an element the line its start tag
+    // ends on, for an attribute its element's), 0 when unknown.
+    long line() const;
+
     // The attributes of an element; none for a node that is not an element.
     std::optional<XmlNamedNodeMap> attributes() const;
 
@@ -62,9 +69,22 @@ public:
     // The attribute of that name (matched exactly), or none.
     std::optional<XmlNode> getNamedItem(std::u16string_view name) const;
 
+    // Every attribute of the element, in the order written.
+    long length() const;
+    XmlNode item(long index) const;
+
 private:
     std::shared_ptr<const XmlTree> m_tree;
     const void* m_element;
+};
+
+// Why a load failed: the file, the position where the parser stopped (0 when unknown) and its
+// message, one line.
+struct XmlParseError {
+    std::u16string file;
+    long line = 0;
+    long column = 0;
+    std::u16string message;
 };
 
 class XmlDocument {
@@ -76,12 +96,16 @@ public:
     // Loads the file at path (not a URL). On failure the document stays empty and false is returned.
     bool load(std::u16string_view path);
 
+    // After a failed load, why it failed; after a successful one, an empty message.
+    const XmlParseError& parseError() const { return m_error; }
+
     // Every element of that name anywhere in the document, in document order.
     XmlNodeList getElementsByTagName(std::u16string_view name) const;
 
 private:
     XmlDocument() = default;
     std::shared_ptr<const XmlTree> m_tree;
+    XmlParseError m_error;
 };
 
 } // namespace platform

@@ -29,6 +29,11 @@ struct FallbackCase {
     UINT style;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ShowMessageFallbackTest : public ShowMessageTest, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(ShowMessageFallbackTest, MessageBoxGetsTheMappedButtonsAndIcon) {

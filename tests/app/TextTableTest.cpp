@@ -56,6 +56,11 @@ struct ChoiceCase {
     std::u16string cancel; // the text of C_CANCEL that results
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SectionChoice : public TextTableTest, public testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(SectionChoice, PicksTheTextsForTheUser) {

@@ -71,6 +71,11 @@ struct ConditionCase {
     std::vector<std::string> trace;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const ConditionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class OneCondition : public ConditionTest, public testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(OneCondition, IsJudgedAsTheRulesSay) {

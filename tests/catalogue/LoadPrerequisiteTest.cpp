@@ -47,6 +47,11 @@ struct SelectionCase {
     bool kept;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FileSelection : public DescriptionTest, public testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(FileSelection, KeepsOnlyFilesThatSuitTheMachine) {
@@ -132,6 +137,11 @@ struct RunCase {
     std::u16string run, cmdLine, mainFile; // mainFile empty: none
     BOOL useMainFile;
 };
+
+// Shows the case by its name in test lists.
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RunEntry : public DescriptionTest, public testing::WithParamInterface<RunCase> {};
 

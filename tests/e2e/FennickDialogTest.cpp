@@ -1,6 +1,7 @@
 // The real Fennick program in real windows on a virtual display, answered with keystrokes the way
 // a person answers them.
 #include "ChildProcess.h"
+#include "ConnectionTestHosts.h"
 #include "FennickSite.h"
 #include "TinyProxy.h"
 
@@ -46,11 +47,7 @@ private:
 };
 
 testsupport::FixtureOptions testHostsAnswer(const std::string& path) {
-    testsupport::FixtureOptions options;
-    options.aliases = {{"http://localhost/Ping.txt", path},
-                       {"http://127.0.0.1/data/download/Ping.txt", path},
-                       {"http://127.0.0.2/data/download/Ping.txt", path}};
-    return options;
+    return testsupport::testHostsAnswering({path, path, path});
 }
 
 } // namespace

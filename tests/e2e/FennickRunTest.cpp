@@ -79,6 +79,11 @@ struct LanguageCase {
     const char* fileNotWanted;
 };
 
+// Shows the case by its locale in test lists.
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.locale;
+}
+
 class FennickLanguageRun : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(FennickLanguageRun, InstallsTheFilesOfTheUsersLanguage) {
@@ -93,7 +98,9 @@ TEST_P(FennickLanguageRun, InstallsTheFilesOfTheUsersLanguage) {
     const auto asked = targets(site);
     EXPECT_EQ(count(asked, GetParam().fileWanted), 2u);
     EXPECT_EQ(count(asked, GetParam().fileNotWanted), 0u);
-    EXPECT_EQ(site.traceLines().back(), "ExitInstance\t\t0");
+    const auto trace = site.traceLines();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "ExitInstance\t\t0");
     EXPECT_TRUE(site.leftoverFiles().empty());
 }
 

@@ -1,5 +1,7 @@
 #include "FennickSite.h"
 
+#include "ConnectionTestHosts.h"
+
 #include "RecordingProgram.h"
 #include "RunProgram.h"
 
@@ -37,9 +39,8 @@ FennickSite::FennickSite(std::vector<Component> components, FixtureOptions optio
     options.root = m_root.path() / "site";
     // The test hosts answer with the test file unless the test says otherwise.
     if (options.aliases.empty()) {
-        options.aliases.push_back({"http://localhost/Ping.txt", "/files/Ping.txt"});
-        options.aliases.push_back({"http://127.0.0.1/data/download/Ping.txt", "/files/Ping.txt"});
-        options.aliases.push_back({"http://127.0.0.2/data/download/Ping.txt", "/files/Ping.txt"});
+        options.aliases =
+            testHostsAnswering({"/files/Ping.txt", "/files/Ping.txt", "/files/Ping.txt"}).aliases;
     }
     m_server = std::make_unique<FixtureServer>(options);
 

@@ -17,6 +17,11 @@ struct UriCase {
     const char* trace; // the CombineUri line
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const UriCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CombineUriTest : public testing::TestWithParam<UriCase> {};
 
 TEST_P(CombineUriTest, JoinsWithOneSeparator) {

@@ -37,6 +37,11 @@ struct CloseCase {
     bool sequenceRuns;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CloseBoxTest : public MainDlgTest, public testing::WithParamInterface<CloseCase> {};
 
 } // namespace

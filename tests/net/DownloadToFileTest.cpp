@@ -183,8 +183,9 @@ TEST_F(DownloadTest, FailuresCarryTheirOperationAndText) {
         } else {
             EXPECT_EQ(o.message, c.message);
         }
-        if (c.local != "/dev/full")
+        if (c.local != "/dev/full") {
             EXPECT_EQ(fs::exists(c.local), c.fileLeft);
+        }
     }
 }
 

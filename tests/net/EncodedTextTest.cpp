@@ -23,6 +23,11 @@ struct EncodeCase {
     std::u16string text, encoded;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Encoding : public testing::TestWithParam<EncodeCase> {};
 
 TEST_P(Encoding, IsExactAndDecodesBack) {
@@ -48,6 +53,11 @@ struct DecodeCase {
     const char* name;
     std::u16string encoded, text;
 };
+
+// Shows the case by its name in test lists.
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Decoding : public testing::TestWithParam<DecodeCase> {};
 

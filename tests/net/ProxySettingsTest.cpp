@@ -106,6 +106,11 @@ struct SwitchCase {
     BOOL on;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UseProxyText : public ProxySettingsTest, public testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(UseProxyText, TurnsTheProxyOnOnlyForTrueInAnyCase) {

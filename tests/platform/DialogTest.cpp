@@ -172,6 +172,11 @@ struct KeyCase {
     INT_PTR result;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DialogKeyTest : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(DialogKeyTest, EscapeAndEnterEndTheDialogOnlyWhenPassedOn) {

@@ -125,6 +125,11 @@ struct BadText {
     const char* reason;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const BadText& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HiveTextErrors : public testing::TestWithParam<BadText> {};
 
 TEST_P(HiveTextErrors, NameTheWrongLine) {

@@ -41,6 +41,11 @@ struct StateCase {
     DWORD flags;
 };
 
+// Shows the case by its name in test lists.
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ConnectedState : public testing::TestWithParam<StateCase> {};
 
 TEST_P(ConnectedState, ComesFromTheInterfacesAndTheEnvironment) {

@@ -362,8 +362,9 @@ TEST_F(Internet, OnlyACompleteResponseLeavesItsConnectionToTheNextSession) {
         Handle session = openSession();
         Handle request = openUrl(session, server.url(path));
         ASSERT_TRUE(request);
-        if (readAll)
+        if (readAll) {
             EXPECT_EQ(readBody(request).bytes, fixtureBytes(0, 5));
+        }
     };
     fetch("/bytes/5", true);
     fetch("/bytes/5", true);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using platform::testing::describeMessageWindow;
@@ -137,6 +139,9 @@ TEST(MessagePresentationTest, AnOwnerThatIsNoWindowFailsTheMessage) {
 }
 
 TEST(CommonControlsTest, StartupFindsTaskDialogByNameOnceTheFrameworkStarted) {
+    // The framework starts here, so the test picks its platform itself: no display is needed.
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    ScopedEnv platform("QT_QPA_PLATFORM", platformName != nullptr ? platformName : "offscreen");
     static char name[] = "fennick-test";
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(AfxWinInit(1, argv));

@@ -104,6 +104,7 @@ TEST_F(XmlTest, EntityExpansionBombDoesNotExplode) {
     // Fully expanded it would be 30 GB of text; the parser refuses it.
     EXPECT_FALSE(ok);
     EXPECT_EQ(doc->getElementsByTagName(u"t").length(), 0);
+    EXPECT_EQ(platform::toUtf8(doc->parseError().message), "Detected an entity reference loop");
 }
 
 TEST_F(XmlTest, ReadsElementsAttributesTextAndChildren) {
@@ -178,4 +179,68 @@ TEST(XmlCom, DocumentNeedsTheComponentModel) {
     CoUninitialize();
     CoUninitialize();
     EXPECT_EQ(XmlDocument::create(), nullptr);
+}
+
+TEST_F(XmlTest, FailedLoadSaysWhereAndWhy) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        long line, column;
+        const char* message;
+    } cases[] = {
+        {"tag mismatch", "<a>\n  <b></a>", 2, 10, "Opening and ending tag mismatch: b line 2 and a"},
+        {"cut short", "<a>\n<b>truncat", 2, 11, "Premature end of data in tag b line 2"},
+        {"not XML", "just text", 1, 1, "Start tag expected, '<' not found"},
+        {"repeated attribute", "<a>\n\n <b x='1' x='2'/></a>", 3, 16, "Attribute x redefined"},
+        {"wrong encoding", "<?xml version='1.0' encoding='UTF-8'?>\n<a>\xff</a>", 2, 4,
+         "Input is not proper UTF-8, indicate encoding ! Bytes: 0xFF 0x3C 0x2F 0x61"},
+        {"empty", "", 0, 0, "Document is empty"},
+    };
+    for (const auto& c : cases) {
+        bool ok = true;
+        auto doc = loadBytes(c.bytes, &ok);
+        ASSERT_FALSE(ok) << c.name;
+        const auto& error = doc->parseError();
+        EXPECT_EQ(error.file, platform::toWide((m_dir.path() / "doc.xml").string())) << c.name;
+        EXPECT_EQ(error.line, c.line) << c.name;
+        EXPECT_EQ(error.column, c.column) << c.name;
+        EXPECT_EQ(platform::toUtf8(error.message), c.message) << c.name;
+    }
+    auto doc = XmlDocument::create();
+    EXPECT_FALSE(doc->load(platform::toWide((m_dir.path() / "missing.xml").string())));
+    EXPECT_EQ(platform::toUtf8(doc->parseError().message), "No such file or directory");
+    EXPECT_EQ(doc->parseError().line, 0);
+}
+
+TEST_F(XmlTest, SuccessfulLoadClearsTheErrorAndGivesLines) {
+    auto doc = loadBytes("<a>");
+    ASSERT_FALSE(doc->parseError().message.empty());
+    bool ok = false;
+    doc = loadBytes("<?xml version=\"1.0\"?>\n<a>\n  <b x=\"1\"\n     y=\"2\">t</b>\n\n<c/></a>", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(doc->parseError().message.empty());
+    const auto b = doc->getElementsByTagName(u"b").item(0);
+    EXPECT_EQ(doc->getElementsByTagName(u"a").item(0).line(), 2);
+    EXPECT_EQ(b.line(), 4) << "the line its start tag ends on";
+    EXPECT_EQ(doc->getElementsByTagName(u"c").item(0).line(), 6);
+    const auto attributes = b.attributes();
+    ASSERT_EQ(attributes->length(), 2);
+    EXPECT_EQ(attributes->item(0).nodeName(), u"x");
+    EXPECT_EQ(attributes->item(1).nodeName(), u"y");
+    EXPECT_EQ(attributes->item(1).text(), u"2");
+    EXPECT_EQ(attributes->item(1).line(), 4) << "an attribute stands on its element's line";
+    EXPECT_THROW(attributes->item(2), std::out_of_range);
+    EXPECT_EQ(b.nodeName(), u"b");
+    EXPECT_EQ(b.childNodes().item(0).nodeName(), u"") << "a text node has no name";
+}
+
+TEST_F(XmlTest, LinesBeyondSixtyFiveThousandStayExact) {
+    std::string big = "<a>";
+    for (int i = 0; i < 70000; ++i)
+        big += "\n";
+    big += "<b/></a>";
+    bool ok = false;
+    auto doc = loadBytes(big, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(doc->getElementsByTagName(u"b").item(0).line(), 70001);
 }

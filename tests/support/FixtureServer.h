@@ -18,13 +18,13 @@ namespace testsupport {
 
 // Choices for the whole server, as opposed to those its paths make per request.
 struct FixtureOptions {
-    std::string proxyAuth;            // "user:password" that proxy requests need; empty: none
+    std::string proxyAuth{};          // "user:password" that proxy requests need; empty: none
     std::string authScheme = "basic"; // or "digest"
-    std::vector<std::pair<std::string, std::string>> aliases; // proxy request for URL -> local path
-    std::filesystem::path root;                               // served under /files/
-    std::vector<std::pair<std::string, std::string>> routes;  // request path -> path answered
-    std::filesystem::path tlsCertificate;                     // with tlsKey: serve TLS
-    std::filesystem::path tlsKey;
+    std::vector<std::pair<std::string, std::string>> aliases{}; // proxy request for URL -> local path
+    std::filesystem::path root{};                               // served under /files/
+    std::vector<std::pair<std::string, std::string>> routes{};  // request path -> path answered
+    std::filesystem::path tlsCertificate{};                     // with tlsKey: serve TLS
+    std::filesystem::path tlsKey{};
 };
 
 // One request as the server logged it.
