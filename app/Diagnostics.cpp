@@ -1,5 +1,6 @@
 #include "app/Diagnostics.h"
 
+#include "platform/base/TextFormat.h"
 #include "platform/base/WideString.h"
 
 #include <cstdio>
@@ -29,4 +30,12 @@ void Diagnose(std::u16string_view text) {
     // One write, so that lines of processes sharing the stream do not interleave.
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+}
+
+std::u16string ParseErrorText(const platform::XmlParseError& error) {
+    std::u16string text = error.file;
+    if (error.line > 0)
+        text += platform::formatString(u", line %d, column %d", static_cast<int>(error.line),
+                                       static_cast<int>(error.column));
+    return text + u": " + OneLine(error.message);
 }

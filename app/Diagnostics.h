@@ -3,6 +3,8 @@
 // address, file or installer concerned. They add to the window, the texts and the trace; they
 // never replace them.
 
+#include "platform/xml/XmlDocument.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,3 +14,7 @@ void Diagnose(std::u16string_view text);
 
 // text with its line breaks joined as Diagnose joins them, without trailing white space.
 std::u16string OneLine(std::u16string_view text);
+
+// Why an XML file did not load, for a diagnostic: "<file>, line L, column C: <message>" (the
+// position left out when the parser did not get to one).
+std::u16string ParseErrorText(const platform::XmlParseError& error);

@@ -1,5 +1,6 @@
 #include "catalogue/LoadPrerequisite.h"
 
+#include "app/Diagnostics.h"
 #include "catalogue/MachineFacts.h"
 #include "platform/base/NumberText.h"
 #include "platform/kernel/Language.h"
@@ -92,10 +93,10 @@ std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std:
     if (!pDocument)
         strLoadError = u"the XML component is not available";
     else if (!pDocument->load(path))
-        strLoadError = u"the file is empty or not a well-formed XML document";
+        strLoadError = ParseErrorText(pDocument->parseError());
     else if (pDocument->getElementsByTagName(u"html").length() > 0)
         // A sign-in page in place of the description: what it lacks must not read as "present".
-        strLoadError = u"the file is an HTML page, not a description";
+        strLoadError = path + u": an HTML page, not a description";
     if (!strLoadError.empty()) {
         pDocument.reset();
         if (pstrLoadError != nullptr)

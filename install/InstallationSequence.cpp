@@ -119,7 +119,7 @@ std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& s
     // A description that does not load is a failed download, never a component "present".
     ReportDownloadFailure(DownloadAddress(m_strBaseUri, strFile),
                           platform::formatWithValue(theApp.GetText(u"E_DESCRIPTION_UNREADABLE_0"), strFile),
-                          u"the description " + strLocalPath + u" could not be read: " + strLoadError);
+                          u"the description could not be read: " + strLoadError);
     return nullptr;
 }
 

@@ -298,7 +298,8 @@ struct DescriptionCase {
     const char* file;  // as the catalogue names it
     std::string bytes; // put on the site under that name; empty: answered by a route
     Message message;
-    const char* diagnostic; // what the stderr line says after the address; null: the file does not load
+    const char* diagnostic;    // what the stderr line says after the address; null: the file does not load
+    const char* position = ""; // then this follows the local path: where the parser stopped and why
 
     friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -338,8 +339,8 @@ TEST_P(DescriptionTest, ThatDoesNotLoadFailsTheComponent) {
     const std::string why =
         c.diagnostic != nullptr
             ? c.diagnostic
-            : "the description " + (m_env.tempFolder() / c.file).string() + " could not be read: ";
-    EXPECT_NE(diagnostics.find(line + why), std::string::npos) << diagnostics;
+            : "the description could not be read: " + (m_env.tempFolder() / c.file).string() + c.position;
+    EXPECT_NE(diagnostics.find(line + why), std::string::npos) << line + why << "\n" << diagnostics;
     EXPECT_EQ(diagnostics.find("Fennick: "), diagnostics.rfind("Fennick: ")) << "one line: " << diagnostics;
     EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
     EXPECT_EQ(requestedFiles(), Files{c.file});
@@ -348,17 +349,18 @@ TEST_P(DescriptionTest, ThatDoesNotLoadFailsTheComponent) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, DescriptionTest, testing::Values(
-    DescriptionCase{"Empty", "c.xml", "", unreadable(u"c.xml"), nullptr},
+    DescriptionCase{"Empty", "c.xml", "", unreadable(u"c.xml"), nullptr, ": Document is empty"},
     DescriptionCase{"NotWellFormed", "c.xml", "<prerequisite>" + kAbsent + "<file>setup.sh</prerequisite>",
-                    unreadable(u"c.xml"), nullptr},
+                    unreadable(u"c.xml"), nullptr, ", line 1, column 134: Opening and ending tag mismatch: file line 1 and prerequisite"},
     DescriptionCase{"CutShort", "c.xml", kWholeDescription.substr(0, kWholeDescription.size() / 2),
-                    unreadable(u"c.xml"), nullptr},
+                    unreadable(u"c.xml"), nullptr, ", line 1, column "},
     DescriptionCase{"OtherEncodingThanDeclared", "c.xml",
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><prerequisite><run>Gr\xFC\xDFe.sh</run></prerequisite>",
-                    unreadable(u"c.xml"), nullptr},
-    DescriptionCase{"CaptivePortalPage", "portal.xml", "", unreadable(u"portal.xml"), nullptr},
+                    unreadable(u"c.xml"), nullptr, ", line 1, column 60: Input is not proper UTF-8"},
+    DescriptionCase{"CaptivePortalPage", "portal.xml", "", unreadable(u"portal.xml"), nullptr,
+                    ", line 2, column 64: Opening and ending tag mismatch: meta line 2 and head"},
     DescriptionCase{"WellFormedHtmlPage", "c.xml", "<html><body><p>Please sign in.</p></body></html>",
-                    unreadable(u"c.xml"), nullptr},
+                    unreadable(u"c.xml"), nullptr, ": an HTML page, not a description"},
     DescriptionCase{"ProxyDemand", "proxy.xml", "", kProxyDemand,
                     "a proxy demands credentials (HTTP status 407) and no proxy is configured"}),
     [](const auto& info) { return std::string(info.param.name); });
