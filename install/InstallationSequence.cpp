@@ -1,5 +1,6 @@
 // The installation sequence: every component in turn, each through description, decision,
 // files, installer and clean-up.
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
 #include "catalogue/CPrerequisite.h"
@@ -65,14 +66,20 @@ void ShowInstallationError(const std::u16string& strContent) {
                        TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
 }
 
-// The installation-error message with the system's text for the code.
-void ShowInstallationError(DWORD dwError) {
+// The system's text for the code; empty when it has none.
+std::u16string SystemText(DWORD dwError) {
     WCHAR szSystemText[1024] = {0};
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
                    szSystemText, 1024, nullptr);
+    return szSystemText;
+}
+
+// The installation-error message with the system's text for the code.
+void ShowInstallationError(DWORD dwError) {
+    const std::u16string strSystemText = SystemText(dwError);
     const std::u16string strError = theApp.GetText(u"E_INSTALL_COMPONENT_ERROR");
-    ShowInstallationError(szSystemText[0] == 0 ? strError
-                                               : platform::formatString(u"%s\n\n%s", strError, szSystemText));
+    ShowInstallationError(
+        strSystemText.empty() ? strError : platform::formatString(u"%s\n\n%s", strError, strSystemText));
 }
 
 } // namespace
@@ -127,8 +134,11 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     WCHAR szTempPath[MAX_PATH] = {0};
     GetTempPathW(MAX_PATH, szTempPath);
 
-    const LONG trust = VerifySignature(ResolveRunEntry(prerequisite.m_strRun, szTempPath));
+    const std::u16string strInstaller = ResolveRunEntry(prerequisite.m_strRun, szTempPath);
+    const LONG trust = VerifySignature(strInstaller);
     if (trust != 0) {
+        Diagnose(u"the signature of " + strInstaller + u" was refused: " +
+                 SystemText(static_cast<DWORD>(trust)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }
@@ -151,6 +161,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         DWORD dwExitCode = 0;
         if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
             return TRUE;
+        Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
+                                        strInstaller, dwExitCode));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
         return FALSE;
@@ -161,6 +173,7 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
 
 BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Start)");
+    m_strComponentName = component.strName;
     SetStatusImage(nIndex, 0);
     m_strCurrentPrereq =
         platform::formatWithValue(theApp.GetText(u"L_INITIALISING_COMPONENT_0"), component.strName);

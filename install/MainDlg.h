@@ -84,6 +84,7 @@ public:
     CFont m_fontMainInstruction;
     CListCtrl m_listComponents;
     std::u16string m_strCurrentPrereq;
+    std::u16string m_strComponentName; // the component in the sequence, for the diagnostics
     CProgressCtrl m_progressDownload;
     std::u16string m_strDownloadSpeed;
     std::u16string m_strTimeEstimate;

@@ -35,15 +35,25 @@ public:
         }
         m_env.push_back(std::make_unique<ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
         m_env.push_back(std::make_unique<ScopedEnv>("DISPLAY", display.name()));
-        arguments.insert(arguments.begin(), FENNICK_BIN);
+        // Its standard error goes to a file of the site's, through a shell that then becomes Fennick.
+        static int runs = 0;
+        m_stderr = site.root() / ("stderr-" + std::to_string(++runs) + ".log");
+        arguments.insert(arguments.begin(),
+                         {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>'" + m_stderr.string() + "'", FENNICK_BIN});
         m_process = std::make_unique<ChildProcess>(arguments);
     }
 
     int exitCode() { return m_process->wait(std::chrono::seconds(30)); }
 
+    // The lines of its standard error that start with "Fennick: ".
+    std::vector<std::string> diagnostics() const {
+        return e2e::diagnosticLines(testsupport::readFileBytes(m_stderr));
+    }
+
 private:
     std::vector<std::unique_ptr<ScopedEnv>> m_env;
     std::unique_ptr<ChildProcess> m_process;
+    std::filesystem::path m_stderr;
 };
 
 testsupport::FixtureOptions testHostsAnswer(const std::string& path) {
@@ -61,6 +71,11 @@ TEST(FennickDialogs, FailedConnectionTestWithoutProxyDemandEndsWithZeroAfterItsM
     ASSERT_FALSE(message.empty()) << "the failure message appears";
     display.pressKeys(message, {"Return"});
     EXPECT_EQ(fennick.exitCode(), 0);
+    const auto& urls = testsupport::connectionTestUrls();
+    EXPECT_EQ(fennick.diagnostics(), std::vector<std::string>{"Fennick: the connection test failed; " +
+                                                              urls[0] + ": HttpQueryInfo: HTTP Status 404; " +
+                                                              urls[1] + ": HttpQueryInfo: HTTP Status 404; " +
+                                                              urls[2] + ": HttpQueryInfo: HTTP Status 404"});
 
     const auto trace = site.traceLines();
     ASSERT_FALSE(trace.empty());
@@ -252,6 +267,9 @@ TEST(FennickDialogs, ASecondRunOfTheUserIsToldAndEndsWithOneProxyModeIsNot) {
         ASSERT_FALSE(message.empty()) << "the second run tells the user";
         display.pressKeys(message, {"Return"});
         EXPECT_EQ(second.exitCode(), 1);
+        EXPECT_EQ(
+            second.diagnostics(),
+            std::vector<std::string>{"Fennick: another installation of this user is running; this one ends"});
     }
     EXPECT_FALSE(BusyFennick::asked(site, "/files/runtime.xml")) << "the second run installed nothing";
     EXPECT_TRUE(site.installerRuns().empty());

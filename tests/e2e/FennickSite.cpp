@@ -106,7 +106,22 @@ int FennickSite::run(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& extraEnvironment) {
     auto env = environment();
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-    return runProgram(FENNICK_BIN, arguments, m_root.path(), env).exitCode;
+    const auto ran = runProgram(FENNICK_BIN, arguments, m_root.path(), env);
+    m_lastOutput = ran.output;
+    return ran.exitCode;
+}
+
+std::vector<std::string> FennickSite::diagnostics() const {
+    return diagnosticLines(m_lastOutput);
+}
+
+std::vector<std::string> diagnosticLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Fennick: "))
+            lines.push_back(line);
+    return lines;
 }
 
 fs::path FennickSite::tempFolder() const {

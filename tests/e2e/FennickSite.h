@@ -27,6 +27,8 @@ public:
 
     // Runs build/bin/Fennick with the command line in the site's environment; its exit code.
     int run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {});
+    // The lines of the last run's standard error that start with "Fennick: ".
+    std::vector<std::string> diagnostics() const;
 
     std::filesystem::path catalogue() const { return m_root.path() / "Prerequisites.xml"; }
     std::filesystem::path tempFolder() const;
@@ -48,8 +50,12 @@ private:
     void writeComponent(const Component& component);
 
     testsupport::TempFolder m_root;
+    std::string m_lastOutput;
     testsupport::TestAuthority m_authority;
     std::unique_ptr<testsupport::FixtureServer> m_server;
 };
+
+// The lines of a program's output that start with "Fennick: ".
+std::vector<std::string> diagnosticLines(const std::string& output);
 
 } // namespace e2e

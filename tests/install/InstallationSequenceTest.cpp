@@ -68,6 +68,9 @@ struct ComponentCase {
     std::vector<Message> messages; // shown, in order
     Steps steps;                   // the component's trace steps
     Files requested;               // site files asked for, in order, each once
+    // The one line on stderr after "Fennick: ", {TEMP}, {BASE} and {WORK} standing for the temporary
+    // folder, the site and the work folder; empty: no line at all.
+    std::string diagnostic = "";
 
     friend void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -181,9 +184,22 @@ TEST_P(ComponentTest, RunsThroughItsStepsAndLeavesNothingBehind) {
     for (std::size_t i = 0; i < c.messages.size(); ++i)
         m_env.messages.answer(IDCANCEL);
 
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), c.result);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), c.steps);
+    if (c.diagnostic.empty()) {
+        EXPECT_EQ(diagnostics.find("Fennick: "), std::string::npos) << diagnostics;
+    } else {
+        const std::string line =
+            "Fennick: " + replaced(replaced(replaced(c.diagnostic, "{TEMP}", m_env.tempFolder().string()),
+                                            "{BASE}", m_site.baseUri()),
+                                   "{WORK}", m_env.work.path().string());
+        EXPECT_NE(diagnostics.find(line + "\n"), std::string::npos) << line << "\n" << diagnostics;
+        EXPECT_EQ(diagnostics.find("Fennick: "), diagnostics.rfind("Fennick: "))
+            << "one line: " << diagnostics;
+    }
     ASSERT_EQ(m_env.messages.shown().size(), c.messages.size());
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
         const auto& shown = m_env.messages.shown()[i];
@@ -212,45 +228,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
     ComponentCase{"InstalledWithExitCode0", kInstall, Installer::Signed, 0, IDOK, true,
                   {}, kEveryStep, kInstallerFiles},
     ComponentCase{"ExitCode1603FailsWithoutMessage", kInstall, Installer::Signed, 1603, IDABORT, true,
-                  {}, kEveryStep, kInstallerFiles},
+                  {}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 1603"},
     ComponentCase{"ExitCode3010AsksForTheReboot", kInstall, Installer::Signed, 3010, IDABORT, true,
-                  {kReboot}, kEveryStep, kInstallerFiles},
+                  {kReboot}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 3010"},
     ComponentCase{"ExitCode1641AsksForTheReboot", kInstall, Installer::Signed, 1641, IDABORT, true,
-                  {kReboot}, kEveryStep, kInstallerFiles},
+                  {kReboot}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 1641"},
     ComponentCase{"MissingRunEntry", kAbsent + kFiles + "<run>absent.sh</run>", Installer::Signed, 0, IDABORT, false,
                   {installationError(u"The system cannot find the file specified.\r\n")},
-                  kEveryStep, kInstallerFiles},
+                  kEveryStep, kInstallerFiles,
+                  "the signature of absent.sh was refused: The system cannot find the file specified."},
     ComponentCase{"UnsignedInstaller", kAbsent + "<file>setup.sh</file>" + kRun, Installer::Unsigned, 0, IDABORT, false,
                   {installationError(u"No signature was found for the file.\r\n")},
-                  kEveryStep, {"c.xml", "setup.sh"}},
+                  kEveryStep, {"c.xml", "setup.sh"},
+                  "the signature of {TEMP}/setup.sh was refused: No signature was found for the file."},
     ComponentCase{"TamperedInstaller", kInstall, Installer::Tampered, 0, IDABORT, false,
                   {installationError(u"The contents of the file do not match its signature; "
                                      u"the file may have been altered.\r\n")},
-                  kEveryStep, kInstallerFiles},
+                  kEveryStep, kInstallerFiles,
+                  "the signature of {TEMP}/setup.sh was refused: The contents of the file do not match its "
+                  "signature; the file may have been altered."},
     ComponentCase{"DescriptionFailsToDownload", "", Installer::Signed, 0, IDABORT, false,
-                  {{u"Download Failed", u"HttpQueryInfo\r\n  HTTP Status 404"}}, kNoDescriptionSteps, {"c.xml"}},
+                  {{u"Download Failed", u"HttpQueryInfo\r\n  HTTP Status 404"}}, kNoDescriptionSteps, {"c.xml"},
+                  "download of {BASE}/c.xml failed: HttpQueryInfo: HTTP Status 404"},
     // A file that breaks off half-way fails its component: no installer, and the part written goes too.
     ComponentCase{"FileFailsToDownload", kAbsent + kFiles + "<file>partial.bin</file>" + kRun, Installer::Signed, 0,
                   IDABORT, false,
                   {{u"Download Failed", u"InternetReadFile\r\n  The connection with the server was ended "
                                         u"before the transfer was complete.\r\n"}},
-                  kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "partial.bin"}},
+                  kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "partial.bin"},
+                  "download of {BASE}/partial.bin failed: InternetReadFile: The connection with the server was "
+                  "ended before the transfer was complete."},
     ComponentCase{"FileInAFolderThatIsNotThere", kAbsent + R"(<file>x64\setup.exe</file>)" + kRun, Installer::Signed,
                   0, IDABORT, false,
                   {{u"Download Failed", u"CreateFile\r\n  The system cannot find the path specified.\r\n"}},
-                  kEveryStep, {"c.xml", "x64/setup.exe"}},
+                  kEveryStep, {"c.xml", "x64/setup.exe"},
+                  "download of {BASE}/x64/setup.exe failed: CreateFile: The system cannot find the path specified."},
     // Without a proxy configured, a proxy's demand is told to the user and fails the component.
     ComponentCase{"FileMeetsAProxyDemand", kAbsent + kFiles + "<file>proxy.bin</file>" + kRun, Installer::Signed,
-                  0, IDABORT, false, {kProxyDemand}, kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "proxy.bin"}},
+                  0, IDABORT, false, {kProxyDemand}, kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "proxy.bin"},
+                  "download of {BASE}/proxy.bin failed: a proxy demands credentials (HTTP status 407) and no proxy "
+                  "is configured"},
     // A well-formed description that asks for nothing: the component is present.
     ComponentCase{"DescriptionWithoutConditionsAndFilesIsPresent", "<!-- nothing to do -->", Installer::Signed, 0,
                   IDOK, false, {}, kPresentSteps, {"c.xml"}},
     ComponentCase{"NoFilesStartsTheInstallerAllTheSame", kAbsent + kRun, Installer::OnPath, 0, IDOK, true,
                   {}, kEveryStep, {"c.xml"}},
     ComponentCase{"ParentFolderNameIsRefused", kAbsent + R"(<file>..\escape.bin</file>)" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/../escape.bin failed: CreateFile: The filename, directory name, or volume "
+                  "label syntax is incorrect."},
     ComponentCase{"AbsoluteNameIsRefused", kAbsent + "<file>{WORK}/absolute.bin</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}}),
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
