@@ -75,20 +75,28 @@ void FennickSite::writeComponent(const Component& c) {
                                                 "&quot;\">" + installer +
                                                 "</run>\n"
                                                 "</prerequisite>\n");
-    writeScript(site / installer, "#!/bin/sh\n"
-                                  "echo \"" +
-                                      c.key + " $* $(pwd)\" >> \"" +
-                                      (m_root.path() / "installers.log").string() +
-                                      "\"\n"
-                                      "exit " +
-                                      std::to_string(c.exitCode) + "\n");
-    m_authority.issueSigner().sign(site / installer);
+    putInstaller(installer, c.key, c.exitCode);
     if (c.present) {
         const auto run = runProgram(FENNICK_REG_BIN, {"add", std::string(kRegistryBase) + c.key, "/f"},
                                     m_root.path(), environment());
         if (run.exitCode != 0)
             throw std::runtime_error("fennick-reg failed: " + run.output);
     }
+}
+
+void FennickSite::put(const std::string& name, const std::string& bytes) const {
+    writeFileBytes(m_root.path() / "site" / name, bytes);
+}
+
+void FennickSite::putInstaller(const std::string& name, const std::string& record, int exitCode) {
+    const fs::path installer = m_root.path() / "site" / name;
+    writeScript(installer, "#!/bin/sh\n"
+                           "echo \"" +
+                               record + " $* $(pwd)\" >> \"" + (m_root.path() / "installers.log").string() +
+                               "\"\n"
+                               "exit " +
+                               std::to_string(exitCode) + "\n");
+    m_authority.issueSigner().sign(installer);
 }
 
 std::vector<std::string> FennickSite::environment() const {

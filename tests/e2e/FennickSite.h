@@ -27,6 +27,11 @@ public:
 
     // Runs build/bin/Fennick with the command line in the site's environment; its exit code.
     int run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {});
+    // Writes a file of the site, served under /files/.
+    void put(const std::string& name, const std::string& bytes) const;
+    // Puts a signed installer at name (its signature at name + ".p7s") that records "<record>
+    // <arguments> <working folder>" for installerRuns and ends with exitCode.
+    void putInstaller(const std::string& name, const std::string& record, int exitCode = 0);
     // The lines of the last run's standard error that start with "Fennick: ".
     std::vector<std::string> diagnostics() const;
 
