@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescriptionTest, testing::Values(
     DescriptionCase{"CutShort", "c.xml", kWholeDescription.substr(0, kWholeDescription.size() / 2),
                     unreadable(u"c.xml"), nullptr, ", line 1, column "},
     DescriptionCase{"OtherEncodingThanDeclared", "c.xml",
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><prerequisite><run>Gr\xFC\xDFe.sh</run></prerequisite>",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><prerequisite><run>Gr\xFC\xDF" "e.sh</run></prerequisite>",
                     unreadable(u"c.xml"), nullptr, ", line 1, column 60: Input is not proper UTF-8"},
     DescriptionCase{"CaptivePortalPage", "portal.xml", "", unreadable(u"portal.xml"), nullptr,
                     ", line 2, column 64: Opening and ending tag mismatch: meta line 2 and head"},

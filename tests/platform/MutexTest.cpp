@@ -75,7 +75,7 @@ TEST(Mutex, AHolderThatIsKilledLetsGo) {
 TEST(Mutex, WithoutARuntimeFolderTheLockLiesInThePrivateTemporaryFolder) {
     TempFolder base;
     ScopedEnv tmp("TMPDIR", base.path().string());
-    for (const std::optional<std::string> xdg :
+    for (const std::optional<std::string>& xdg :
          {std::optional<std::string>(), std::optional<std::string>("relative"),
           std::optional<std::string>("/nonexistent/run")}) {
         ScopedEnv runtime("XDG_RUNTIME_DIR", xdg);
