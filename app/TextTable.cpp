@@ -22,10 +22,8 @@ std::optional<XmlNode> ChooseSection(const XmlDocument& doc, LANGID langId) {
     std::optional<XmlNode> fallback;
     for (long i = 0; i < sections.length(); ++i) {
         const XmlNode section = sections.item(i);
-        const auto attributes = section.attributes();
-        const auto win = attributes ? attributes->getNamedItem(u"win") : std::nullopt;
         // A section without "win" reads as 0, like a value without digits.
-        const unsigned w = static_cast<unsigned>(_wtoi(win ? win->text() : std::u16string()));
+        const unsigned w = static_cast<unsigned>(_wtoi(section.attributeText(u"win").value_or(u"")));
         if ((w & 9) == 9)
             fallback = section;
         if ((langId & w) == w)
@@ -38,12 +36,10 @@ void FillFromSection(TEXT_TABLE& table, const XmlNode& section) {
     const auto children = section.childNodes();
     for (long i = 0; i < children.length(); ++i) {
         const XmlNode child = children.item(i);
-        const auto attributes = child.attributes();
-        if (!attributes)
-            continue; // not an element
-        const auto id = attributes->getNamedItem(u"id");
+        if (!child.isElement())
+            continue;
         // A text element without "id" is stored under the empty key.
-        table[id ? id->text() : std::u16string()] = child.text();
+        table[child.attributeText(u"id").value_or(u"")] = child.text();
     }
 }
 

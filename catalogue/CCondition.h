@@ -7,11 +7,29 @@
 
 class CCondition {
 public:
-    int m_nType = 0;           // 1 "registry", 2 "filesystem", 0 none
-    int m_nCheck = 0;          // 1 "any", 2 "value", 3 "none", 0 not given
+    // The codes of m_nType, from the attribute "type".
+    static constexpr int TYPE_NONE = 0;
+    static constexpr int TYPE_REGISTRY = 1;   // "registry"
+    static constexpr int TYPE_FILESYSTEM = 2; // "filesystem"
+
+    // The codes of m_nCheck, from the attribute "check".
+    static constexpr int CHECK_NOT_GIVEN = 0;
+    static constexpr int CHECK_ANY = 1;   // "any"
+    static constexpr int CHECK_VALUE = 2; // "value"
+    static constexpr int CHECK_NONE = 3;  // "none"
+
+    // The codes of m_nOperator, from the attribute "operator".
+    static constexpr int OPERATOR_GT = 1;  // "gt"
+    static constexpr int OPERATOR_GTE = 2; // "gte"
+    static constexpr int OPERATOR_E = 3;   // "e"
+    static constexpr int OPERATOR_LTE = 4; // "lte"
+    static constexpr int OPERATOR_LT = 5;  // "lt"
+
+    int m_nType = TYPE_NONE;
+    int m_nCheck = CHECK_NOT_GIVEN;
     BOOL m_bWow6432 = FALSE;   // read the 32-bit view
     std::u16string m_strPath;  // root name, backslash, sub-key
     std::u16string m_strName;  // the value's name; empty for the key itself
     std::u16string m_strValue; // the expected value text
-    int m_nOperator = 3;       // 1 "gt", 2 "gte", 3 "e", 4 "lte", 5 "lt"
+    int m_nOperator = OPERATOR_E;
 };

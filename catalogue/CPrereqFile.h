@@ -7,9 +7,14 @@
 
 class CPrereqFile {
 public:
+    // The codes of m_nEnvironment, from the attribute "environment".
+    static constexpr int ENVIRONMENT_ANY = 1;
+    static constexpr int ENVIRONMENT_X86 = 2; // "x86": 32-bit systems only
+    static constexpr int ENVIRONMENT_X64 = 3; // "x64": 64-bit systems only
+
     WORD m_wLanguage = 0;       // language bits the user's language must have; 0 for every language
     double m_dWinVersion = 0.0; // least system version as major.minor; 0 or less for every version
-    int m_nEnvironment = 1;     // 1 any architecture, 2 32-bit systems only, 3 64-bit systems only
-    BOOL m_bMainFile = FALSE;   // marked as the main file
-    std::u16string m_strFile;   // the address relative to the catalogue's base address
+    int m_nEnvironment = ENVIRONMENT_ANY;
+    BOOL m_bMainFile = FALSE; // marked as the main file
+    std::u16string m_strFile; // the address relative to the catalogue's base address
 };

@@ -72,29 +72,29 @@ BOOL compareValue(const CCondition& condition, const std::u16string& strText) {
     WriteLog(std::u16string(kMethod), condition.m_strValue, u"");
     BOOL bSatisfied = FALSE;
     switch (condition.m_nOperator) {
-    case 1:
+    case CCondition::OPERATOR_GT:
         bSatisfied = c > 0;
         break;
-    case 2:
+    case CCondition::OPERATOR_GTE:
         bSatisfied = c >= 0;
         break;
-    case 3:
+    case CCondition::OPERATOR_E:
         bSatisfied = c == 0;
         break;
-    case 4:
+    case CCondition::OPERATOR_LTE:
         bSatisfied = c <= 0;
         break;
-    case 5:
+    case CCondition::OPERATOR_LT:
         bSatisfied = c < 0;
         break;
     }
-    if (condition.m_nOperator == 2)
+    if (condition.m_nOperator == CCondition::OPERATOR_GTE)
         WriteLog(std::u16string(kMethod), u"GTE", bSatisfied ? u"TRUE" : u"FALSE");
     return bSatisfied;
 }
 
 BOOL checkCondition(const CCondition& condition) {
-    if (condition.m_nType != 1)
+    if (condition.m_nType != CCondition::TYPE_REGISTRY)
         return TRUE;
     const REGSAM samDesired = condition.m_bWow6432 ? (KEY_READ | KEY_WOW64_32KEY) : KEY_READ;
     const HKEY hRoot = findRoot(condition.m_strPath);
@@ -112,9 +112,9 @@ BOOL checkCondition(const CCondition& condition) {
     key.reset();
 
     switch (condition.m_nCheck) {
-    case 1:
+    case CCondition::CHECK_ANY:
         return bFound;
-    case 2:
+    case CCondition::CHECK_VALUE:
         return bFound && compareValue(condition, strText);
     default:
         return TRUE;

@@ -13,24 +13,14 @@ namespace {
 
 using WORD_VALUE = std::pair<std::u16string_view, int>;
 
-std::optional<std::u16string> attributeText(const platform::XmlNode& node, std::u16string_view name) {
-    const auto attributes = node.attributes();
-    if (!attributes)
-        return std::nullopt;
-    const auto item = attributes->getNamedItem(name);
-    if (!item)
-        return std::nullopt;
-    return item->text();
-}
-
 BOOL hasAttribute(const platform::XmlNode& node, std::u16string_view name) {
-    return attributeText(node, name) ? TRUE : FALSE;
+    return node.attributeText(name) ? TRUE : FALSE;
 }
 
 // The number of the attribute's word, matched exactly; the default for an absent or unknown word.
 int wordAttribute(const platform::XmlNode& node, std::u16string_view name,
                   std::initializer_list<WORD_VALUE> words, int nDefault) {
-    const auto text = attributeText(node, name);
+    const auto text = node.attributeText(name);
     if (!text)
         return nDefault;
     for (const auto& [word, value] : words)
@@ -40,7 +30,7 @@ int wordAttribute(const platform::XmlNode& node, std::u16string_view name,
 }
 
 void readTextAttribute(const platform::XmlNode& node, std::u16string_view name, std::u16string& member) {
-    if (const auto text = attributeText(node, name))
+    if (const auto text = node.attributeText(name))
         member = *text;
 }
 
@@ -48,25 +38,40 @@ void readTextAttribute(const platform::XmlNode& node, std::u16string_view name, 
 
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node) {
     auto pCondition = std::make_unique<CCondition>();
-    pCondition->m_nType = wordAttribute(node, u"type", {{u"registry", 1}, {u"filesystem", 2}}, 0);
-    pCondition->m_nCheck = wordAttribute(node, u"check", {{u"any", 1}, {u"value", 2}, {u"none", 3}}, 0);
+    pCondition->m_nType = wordAttribute(
+        node, u"type",
+        {{u"registry", CCondition::TYPE_REGISTRY}, {u"filesystem", CCondition::TYPE_FILESYSTEM}},
+        CCondition::TYPE_NONE);
+    pCondition->m_nCheck = wordAttribute(node, u"check",
+                                         {{u"any", CCondition::CHECK_ANY},
+                                          {u"value", CCondition::CHECK_VALUE},
+                                          {u"none", CCondition::CHECK_NONE}},
+                                         CCondition::CHECK_NOT_GIVEN);
     pCondition->m_bWow6432 = wordAttribute(node, u"wow6432", {{u"true", TRUE}}, FALSE);
     readTextAttribute(node, u"path", pCondition->m_strPath);
     readTextAttribute(node, u"name", pCondition->m_strName);
     readTextAttribute(node, u"value", pCondition->m_strValue);
-    pCondition->m_nOperator =
-        wordAttribute(node, u"operator", {{u"gt", 1}, {u"gte", 2}, {u"e", 3}, {u"lte", 4}, {u"lt", 5}}, 3);
+    pCondition->m_nOperator = wordAttribute(node, u"operator",
+                                            {{u"gt", CCondition::OPERATOR_GT},
+                                             {u"gte", CCondition::OPERATOR_GTE},
+                                             {u"e", CCondition::OPERATOR_E},
+                                             {u"lte", CCondition::OPERATOR_LTE},
+                                             {u"lt", CCondition::OPERATOR_LT}},
+                                            CCondition::OPERATOR_E);
     return pCondition;
 }
 
 std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node) {
     auto pFile = std::make_unique<CPrereqFile>();
     pFile->m_strFile = node.text();
-    if (const auto language = attributeText(node, u"winLanguage"))
+    if (const auto language = node.attributeText(u"winLanguage"))
         pFile->m_wLanguage = static_cast<WORD>(_wtoi(*language));
-    if (const auto version = attributeText(node, u"winVersion"))
+    if (const auto version = node.attributeText(u"winVersion"))
         pFile->m_dWinVersion = _wtof(*version);
-    pFile->m_nEnvironment = wordAttribute(node, u"environment", {{u"x86", 2}, {u"x64", 3}}, 1);
+    pFile->m_nEnvironment =
+        wordAttribute(node, u"environment",
+                      {{u"x86", CPrereqFile::ENVIRONMENT_X86}, {u"x64", CPrereqFile::ENVIRONMENT_X64}},
+                      CPrereqFile::ENVIRONMENT_ANY);
     pFile->m_bMainFile = hasAttribute(node, u"isMainFile");
     return pFile;
 }
@@ -80,7 +85,8 @@ BOOL selectPrereqFile(const CPrereqFile& file) {
     }
     if (file.m_dWinVersion > 0 && file.m_dWinVersion > osVersionNumber())
         bKeep = FALSE;
-    if (file.m_nEnvironment != 1 && (file.m_nEnvironment == 3) != (is64BitSystem() == TRUE))
+    if (file.m_nEnvironment != CPrereqFile::ENVIRONMENT_ANY &&
+        (file.m_nEnvironment == CPrereqFile::ENVIRONMENT_X64) != (is64BitSystem() == TRUE))
         return FALSE;
     return bKeep;
 }

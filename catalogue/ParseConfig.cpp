@@ -9,17 +9,6 @@
 #include "platform/xml/Com.h"
 #include "platform/xml/XmlDocument.h"
 
-namespace {
-
-// The text of an attribute, empty when the element lacks it.
-std::u16string AttributeText(const platform::XmlNode& element, std::u16string_view name) {
-    const auto attributes = element.attributes();
-    const auto attribute = attributes ? attributes->getNamedItem(name) : std::nullopt;
-    return attribute ? attribute->text() : std::u16string();
-}
-
-} // namespace
-
 BOOL CMainDlg::ParseConfig() {
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 1)", u"");
     const std::u16string strConfig = theApp.m_lpCmdLine;
@@ -46,13 +35,13 @@ BOOL CMainDlg::ParseConfig() {
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2a)", u"");
     const auto components = pDoc->getElementsByTagName(u"components");
     if (components.length() > 0)
-        m_strBaseUri = AttributeText(components.item(0), u"baseUri");
+        m_strBaseUri = components.item(0).attributeText(u"baseUri").value_or(u"");
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2b)", u"");
     const auto elements = pDoc->getElementsByTagName(u"component");
     for (long i = 0; i < elements.length(); ++i) {
         const platform::XmlNode element = elements.item(i);
-        m_pComponents->push_back(COMPONENT{AttributeText(element, u"name"), element.text()});
+        m_pComponents->push_back(COMPONENT{element.attributeText(u"name").value_or(u""), element.text()});
     }
     pDoc.reset();
 

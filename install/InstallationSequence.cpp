@@ -7,6 +7,7 @@
 #include "catalogue/LoadPrerequisite.h"
 #include "install/DownloadFailure.h"
 #include "install/MainDlg.h"
+#include "install/VerifySignature.h"
 
 #include "platform/base/TextFormat.h"
 #include "platform/kernel/Files.h"
@@ -17,7 +18,6 @@
 #include "platform/kernel/TempPath.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
-#include "platform/trust/WinTrust.h"
 
 #include <memory>
 
@@ -40,25 +40,6 @@ std::u16string ResolveRunEntry(const std::u16string& strRun, const WCHAR* szTemp
     if (!strRun.empty() && SearchPathW(nullptr, strRun.c_str(), nullptr, MAX_PATH, szPath, nullptr) != 0)
         return szPath;
     return strRun;
-}
-
-// 0 when the file carries a valid signature of a trusted publisher, else the trust check's code.
-LONG VerifySignature(const std::u16string& strFile) {
-    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    WINTRUST_FILE_INFO fileInfo{};
-    fileInfo.cbStruct = sizeof fileInfo;
-    fileInfo.pcwszFilePath = strFile.c_str();
-    WINTRUST_DATA data{};
-    data.cbStruct = sizeof data;
-    data.dwUIChoice = WTD_UI_NONE;
-    data.fdwRevocationChecks = WTD_REVOKE_NONE;
-    data.dwUnionChoice = WTD_CHOICE_FILE;
-    data.pFile = &fileInfo;
-    data.dwStateAction = WTD_STATEACTION_VERIFY;
-    const LONG status = WinVerifyTrust(nullptr, &action, &data);
-    data.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(nullptr, &action, &data);
-    return status;
 }
 
 void ShowInstallationError(const std::u16string& strContent) {

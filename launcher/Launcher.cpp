@@ -45,7 +45,7 @@ int showCommandFromName(std::u16string_view text) {
 int runLauncher(std::span<const std::u16string> arguments) {
     if (arguments.size() < 2) {
         diagnose(u"missing arguments: a verb and a file are needed");
-        diagnose(u"usage: Kivrel <verb> <file> [SW_SHOWNORMAL | SW_SHOWMAXIMIZED | SW_SHOWMINIMIZED]");
+        diagnose(u"usage: Kivrel VERB FILE [SW_SHOWNORMAL|SW_SHOWMAXIMIZED|SW_SHOWMINIMIZED]");
         return 0;
     }
     int nShowCmd = SW_SHOWNORMAL;

@@ -1,35 +1,29 @@
 #include "platform/inet/InternetHandle.h"
 
+#include "platform/base/LiveObjects.h"
 #include "platform/inet/HttpRequest.h"
 #include "platform/inet/InternetSession.h"
 #include "platform/kernel/LastError.h"
-
-#include <mutex>
-#include <unordered_set>
 
 namespace platform {
 
 namespace {
 
-std::mutex g_liveLock;
-std::unordered_set<InternetHandle*> g_live;
-
-bool isLive(InternetHandle* object) {
-    std::lock_guard lock(g_liveLock);
-    return g_live.count(object) != 0;
+LiveObjects<InternetHandle>& liveObjects() {
+    static LiveObjects<InternetHandle> objects;
+    return objects;
 }
 
 } // namespace
 
 HINTERNET makeInternetHandle(std::unique_ptr<InternetHandle> object) {
-    std::lock_guard lock(g_liveLock);
-    g_live.insert(object.get());
+    liveObjects().add(object.get());
     return object.release();
 }
 
 InternetHandle* internetObjectOf(HINTERNET handle) {
-    auto* object = static_cast<InternetHandle*>(handle);
-    if (object == nullptr || !isLive(object)) {
+    InternetHandle* object = liveObjects().find(handle);
+    if (object == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -50,12 +44,10 @@ template InternetSession* internetObjectAs<InternetSession>(HINTERNET);
 template HttpRequest* internetObjectAs<HttpRequest>(HINTERNET);
 
 bool closeInternetHandle(HINTERNET handle) {
-    InternetHandle* object = internetObjectOf(handle);
-    if (object == nullptr)
+    InternetHandle* object = liveObjects().remove(handle);
+    if (object == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return false;
-    {
-        std::lock_guard lock(g_liveLock);
-        g_live.erase(object);
     }
     delete object;
     return true;

@@ -19,7 +19,8 @@ public:
 // Passes ownership of a new object to a handle.
 HANDLE makeHandle(std::unique_ptr<KernelObject> object);
 
-// The object behind a handle, or null for null and INVALID_HANDLE_VALUE.
+// The object behind a handle, or null for null, INVALID_HANDLE_VALUE and a handle that is closed
+// or was never made.
 KernelObject* objectOf(HANDLE handle);
 
 template <class T> T* objectAs(HANDLE handle) {

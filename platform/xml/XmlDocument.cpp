@@ -179,6 +179,12 @@ std::optional<XmlNamedNodeMap> XmlNode::attributes() const {
     return XmlNamedNodeMap(m_tree, m_node);
 }
 
+std::optional<std::u16string> XmlNode::attributeText(std::u16string_view name) const {
+    const auto map = attributes();
+    const auto item = map ? map->getNamedItem(name) : std::nullopt;
+    return item ? std::optional<std::u16string>(item->text()) : std::nullopt;
+}
+
 std::u16string XmlNode::text() const {
     const xmlNode* node = asNode(m_node);
     std::string utf8;

@@ -34,6 +34,10 @@ public:
     // The attributes of an element; none for a node that is not an element.
     std::optional<XmlNamedNodeMap> attributes() const;
 
+    // The text of the element's attribute of that name (matched exactly); none when the node is no
+    // element or has no such attribute.
+    std::optional<std::u16string> attributeText(std::u16string_view name) const;
+
     // For an attribute its value; for an element the character data of it and all its descendants
     // in document order, without the surrounding XML white space.
     std::u16string text() const;

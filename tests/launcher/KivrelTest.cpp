@@ -3,6 +3,8 @@
 #include "RunProgram.h"
 #include "ScopedEnv.h"
 
+#include "res/Version.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -77,9 +79,9 @@ TEST_F(Kivrel, StartsAnExecutableScriptDetachedAndDoesNotWaitForIt) {
 
 TEST_F(Kivrel, StartsNothingForMissingArgumentsFilesOrVerbsAndSaysWhy) {
     const fs::path doc = file("doc.txt");
-    const std::string usage = "Kivrel: missing arguments: a verb and a file are needed\n"
-                              "Kivrel: usage: Kivrel <verb> <file> [SW_SHOWNORMAL | SW_SHOWMAXIMIZED | "
-                              "SW_SHOWMINIMIZED]\n";
+    const std::string usage =
+        "Kivrel: missing arguments: a verb and a file are needed\n"
+        "Kivrel: usage: Kivrel VERB FILE [SW_SHOWNORMAL|SW_SHOWMAXIMIZED|SW_SHOWMINIMIZED]\n";
     run({}, usage);
     run({"open"}, usage);
     const std::string missing = (m_work / "missing.txt").string();
@@ -90,6 +92,24 @@ TEST_F(Kivrel, StartsNothingForMissingArgumentsFilesOrVerbsAndSaysWhy) {
             ": nothing carries out the verb \"frobnicate\" on it (the file does not "
             "offer that verb, or no program is associated with it)\n");
     // Only the next start leaves a record.
+    run({"print", "doc.txt"});
+    EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("lp", {doc.string()}, m_work, "1")});
+}
+
+TEST_F(Kivrel, AnswersHelpAndVersionAloneAndStartsNothing) {
+    for (const auto& [argument, expectedStart] :
+         {std::pair<std::string, std::string>{"--help", "Usage: Kivrel VERB FILE"},
+          std::pair<std::string, std::string>{"--version", "Kivrel " FENNICK_VERSION "\n"}}) {
+        const ProgramRun result = runProgram(KIVREL_PATH, {argument}, m_work, {"PATH=" + m_bin.string()});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.output.substr(0, expectedStart.size()), expectedStart) << result.output;
+    }
+    // Followed by a file, the word is a verb like any unknown one: nothing starts, one line says so.
+    const fs::path doc = file("doc.txt");
+    run({"--help", doc.string()},
+        "Kivrel: " + doc.string() +
+            ": nothing carries out the verb \"--help\" on it (the file does not offer "
+            "that verb, or no program is associated with it)\n");
     run({"print", "doc.txt"});
     EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("lp", {doc.string()}, m_work, "1")});
 }

@@ -59,110 +59,133 @@ template <class W> W* adopt(W* widget, HWND hwnd) {
     return widget;
 }
 
-// The widget for a control; kind is set on hwnd.
-QWidget* makeControl(const platform::DialogItemTemplate& item, HWND dialog, QWidget* face, HWND hwnd) {
-    const std::u16string_view cls = item.windowClass;
-    if (_wcsicmp(cls, u"Static") == 0) {
-        hwnd->kind = WindowKind::Static;
-        const DWORD type = item.style & SS_TYPEMASK;
-        if (type == SS_WHITERECT || type == SS_ETCHEDHORZ)
-            return adopt(new FrameWidget(face, type), hwnd);
-        if (type == SS_ICON)
-            return adopt(new IconWidget(face), hwnd);
-        auto* label = adopt(new LabelWidget(face), hwnd);
-        // A label fills itself with its colour brush, so what lies behind it need not be painted.
-        label->setAttribute(Qt::WA_OpaquePaintEvent);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment((type == SS_CENTER  ? Qt::AlignHCenter
-                             : type == SS_RIGHT ? Qt::AlignRight
-                                                : Qt::AlignLeft) |
-                            Qt::AlignTop);
-        label->setWordWrap(type != SS_LEFTNOWORDWRAP);
-        return label;
-    }
-    if (_wcsicmp(cls, u"Button") == 0) {
-        const DWORD type = item.style & BS_TYPEMASK;
-        if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
-            hwnd->kind = WindowKind::CheckBox;
-            auto* box = adopt(new CheckBoxWidget(face), hwnd);
-            QObject::connect(box, &QAbstractButton::clicked, [hwnd, box, type](bool checked) {
-                if (type == BS_CHECKBOX)
-                    box->setChecked(!checked); // only an automatic box toggles itself
-                if (isLiveWindow(hwnd))
-                    SendMessageW(hwnd->parent, WM_COMMAND,
-                                 MAKEWPARAM(static_cast<WORD>(hwnd->id), BN_CLICKED),
-                                 reinterpret_cast<LPARAM>(hwnd));
-            });
-            return box;
-        }
-        hwnd->kind = WindowKind::Button;
-        auto* button = adopt(new ButtonWidget(face), hwnd);
-        button->setAutoDefault(false);
-        if (type == BS_DEFPUSHBUTTON) {
-            button->setDefault(true);
-            dialog->defId = static_cast<UINT>(item.id);
-        }
-        QObject::connect(button, &QAbstractButton::clicked, [hwnd] {
-            if (isLiveWindow(hwnd))
-                SendMessageW(hwnd->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(hwnd->id), BN_CLICKED),
-                             reinterpret_cast<LPARAM>(hwnd));
+// Tells the dialog that the control was clicked, as the control's own notification does.
+void notifyClicked(HWND hwnd) {
+    if (isLiveWindow(hwnd))
+        SendMessageW(hwnd->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(hwnd->id), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(hwnd));
+}
+
+// One builder per window class: it makes the control's widget and sets its kind on hwnd.
+using ControlBuilder = QWidget* (*)(const platform::DialogItemTemplate& item, HWND dialog, QWidget* face,
+                                    HWND hwnd);
+
+QWidget* makeStatic(const platform::DialogItemTemplate& item, HWND, QWidget* face, HWND hwnd) {
+    hwnd->kind = WindowKind::Static;
+    const DWORD type = item.style & SS_TYPEMASK;
+    if (type == SS_WHITERECT || type == SS_ETCHEDHORZ)
+        return adopt(new FrameWidget(face, type), hwnd);
+    if (type == SS_ICON)
+        return adopt(new IconWidget(face), hwnd);
+    auto* label = adopt(new LabelWidget(face), hwnd);
+    // A label fills itself with its colour brush, so what lies behind it need not be painted.
+    label->setAttribute(Qt::WA_OpaquePaintEvent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment((type == SS_CENTER  ? Qt::AlignHCenter
+                         : type == SS_RIGHT ? Qt::AlignRight
+                                            : Qt::AlignLeft) |
+                        Qt::AlignTop);
+    label->setWordWrap(type != SS_LEFTNOWORDWRAP);
+    return label;
+}
+
+QWidget* makeButton(const platform::DialogItemTemplate& item, HWND dialog, QWidget* face, HWND hwnd) {
+    const DWORD type = item.style & BS_TYPEMASK;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
+        hwnd->kind = WindowKind::CheckBox;
+        auto* box = adopt(new CheckBoxWidget(face), hwnd);
+        QObject::connect(box, &QAbstractButton::clicked, [hwnd, box, type](bool checked) {
+            if (type == BS_CHECKBOX)
+                box->setChecked(!checked); // only an automatic box toggles itself
+            notifyClicked(hwnd);
         });
-        return button;
+        return box;
     }
-    if (_wcsicmp(cls, u"Edit") == 0) {
-        hwnd->kind = WindowKind::Edit;
-        auto* edit = adopt(new EditWidget(face), hwnd);
-        edit->setEchoMode((item.style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
-        edit->setReadOnly((item.style & ES_READONLY) != 0);
-        edit->setFrame((item.style & WS_BORDER) != 0 || (item.exStyle & WS_EX_CLIENTEDGE) != 0);
-        return edit;
+    hwnd->kind = WindowKind::Button;
+    auto* button = adopt(new ButtonWidget(face), hwnd);
+    button->setAutoDefault(false);
+    if (type == BS_DEFPUSHBUTTON) {
+        button->setDefault(true);
+        dialog->defId = static_cast<UINT>(item.id);
     }
-    if (_wcsicmp(cls, WC_LISTVIEWW) == 0) {
-        hwnd->kind = WindowKind::ListView;
-        auto* list = adopt(new ListWidget(face), hwnd);
-        list->setColumnCount(1);
-        list->setColumnWidth(0, 0);
-        list->setHeaderHidden((item.style & LVS_NOCOLUMNHEADER) != 0);
-        list->header()->setSectionsClickable((item.style & LVS_NOSORTHEADER) == 0);
-        list->header()->setStretchLastSection(false);
-        list->setRootIsDecorated(false);
-        list->setItemsExpandable(false);
-        list->setIndentation(0);
-        list->setUniformRowHeights(true);
-        list->setAllColumnsShowFocus(true);
-        list->setSelectionMode((item.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
-                                                            : QAbstractItemView::ExtendedSelection);
-        if (item.exStyle & WS_EX_CLIENTEDGE) {
-            list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        } else if (item.style & WS_BORDER) {
-            list->setFrameStyle(QFrame::Box | QFrame::Plain);
-            list->setLineWidth(1);
-            QPalette palette = list->palette();
-            palette.setColor(QPalette::WindowText, QColor(130, 135, 144));
-            list->setPalette(palette);
-        } else {
-            list->setFrameStyle(QFrame::NoFrame);
-        }
-        return list;
+    QObject::connect(button, &QAbstractButton::clicked, [hwnd] { notifyClicked(hwnd); });
+    return button;
+}
+
+QWidget* makeEdit(const platform::DialogItemTemplate& item, HWND, QWidget* face, HWND hwnd) {
+    hwnd->kind = WindowKind::Edit;
+    auto* edit = adopt(new EditWidget(face), hwnd);
+    edit->setEchoMode((item.style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+    edit->setReadOnly((item.style & ES_READONLY) != 0);
+    edit->setFrame((item.style & WS_BORDER) != 0 || (item.exStyle & WS_EX_CLIENTEDGE) != 0);
+    return edit;
+}
+
+QWidget* makeListView(const platform::DialogItemTemplate& item, HWND, QWidget* face, HWND hwnd) {
+    hwnd->kind = WindowKind::ListView;
+    auto* list = adopt(new ListWidget(face), hwnd);
+    list->setColumnCount(1);
+    list->setColumnWidth(0, 0);
+    list->setHeaderHidden((item.style & LVS_NOCOLUMNHEADER) != 0);
+    list->header()->setSectionsClickable((item.style & LVS_NOSORTHEADER) == 0);
+    list->header()->setStretchLastSection(false);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setIndentation(0);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode((item.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                        : QAbstractItemView::ExtendedSelection);
+    if (item.exStyle & WS_EX_CLIENTEDGE) {
+        list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    } else if (item.style & WS_BORDER) {
+        list->setFrameStyle(QFrame::Box | QFrame::Plain);
+        list->setLineWidth(1);
+        QPalette palette = list->palette();
+        palette.setColor(QPalette::WindowText, QColor(130, 135, 144));
+        list->setPalette(palette);
+    } else {
+        list->setFrameStyle(QFrame::NoFrame);
     }
-    if (_wcsicmp(cls, PROGRESS_CLASSW) == 0) {
-        hwnd->kind = WindowKind::Progress;
-        return adopt(new ProgressWidget(face), hwnd);
-    }
-    if (_wcsicmp(cls, WC_LINK) == 0) {
-        hwnd->kind = WindowKind::Link;
-        auto* link = adopt(new LinkWidget(face), hwnd);
-        link->setTextFormat(Qt::RichText);
-        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        link->setOpenExternalLinks(false);
-        link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        QPalette palette = link->palette();
-        palette.setColor(QPalette::Link, toQColor(GetSysColor(COLOR_HOTLIGHT)));
-        link->setPalette(palette);
-        QObject::connect(link, &QLabel::linkActivated,
-                         [hwnd](const QString& href) { clickLink(hwnd, href.mid(1).toInt()); });
-        return link;
-    }
+    return list;
+}
+
+QWidget* makeProgress(const platform::DialogItemTemplate&, HWND, QWidget* face, HWND hwnd) {
+    hwnd->kind = WindowKind::Progress;
+    return adopt(new ProgressWidget(face), hwnd);
+}
+
+QWidget* makeLink(const platform::DialogItemTemplate&, HWND, QWidget* face, HWND hwnd) {
+    hwnd->kind = WindowKind::Link;
+    auto* link = adopt(new LinkWidget(face), hwnd);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setOpenExternalLinks(false);
+    link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::Link, toQColor(GetSysColor(COLOR_HOTLIGHT)));
+    link->setPalette(palette);
+    QObject::connect(link, &QLabel::linkActivated,
+                     [hwnd](const QString& href) { clickLink(hwnd, href.mid(1).toInt()); });
+    return link;
+}
+
+struct ControlClass {
+    const char16_t* name;
+    ControlBuilder build;
+};
+
+const ControlClass kControlClasses[] = {
+    {u"Static", &makeStatic},      {u"Button", &makeButton},         {u"Edit", &makeEdit},
+    {WC_LISTVIEWW, &makeListView}, {PROGRESS_CLASSW, &makeProgress}, {WC_LINK, &makeLink},
+};
+
+// The widget for a control, by its window class (without regard to case); null for a class the
+// framework does not know.
+QWidget* makeControl(const platform::DialogItemTemplate& item, HWND dialog, QWidget* face, HWND hwnd) {
+    for (const ControlClass& cls : kControlClasses)
+        if (_wcsicmp(item.windowClass, cls.name) == 0)
+            return cls.build(item, dialog, face, hwnd);
     return nullptr;
 }
 

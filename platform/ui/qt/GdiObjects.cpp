@@ -1,6 +1,8 @@
 #include "platform/ui/qt/GdiObjects.h"
 
+#include "platform/base/LiveObjects.h"
 #include "platform/base/WideString.h"
+#include "platform/kernel/LastError.h"
 #include "platform/ui/qt/Application.h"
 
 #include <QFontMetrics>
@@ -15,8 +17,8 @@ namespace platform::ui {
 
 namespace {
 
-std::unordered_map<const void*, GdiObjectBase*>& liveObjects() {
-    static std::unordered_map<const void*, GdiObjectBase*> objects;
+platform::LiveObjects<GdiObjectBase>& liveObjects() {
+    static platform::LiveObjects<GdiObjectBase> objects;
     return objects;
 }
 
@@ -46,22 +48,21 @@ COLORREF systemColor(int index) {
 } // namespace
 
 void enterGdiObject(GdiObjectBase* object, const void* handle) {
-    liveObjects()[handle] = object;
+    liveObjects().add(handle, object);
 }
 
 bool isLiveGdiObject(const void* handle) {
-    return handle != nullptr && liveObjects().count(handle) != 0;
+    return handle != nullptr && liveObjects().contains(handle);
 }
 
 bool deleteGdiObject(const void* handle) {
-    auto& objects = liveObjects();
-    const auto it = objects.find(handle);
-    if (it == objects.end())
+    const GdiObjectBase* object = liveObjects().find(handle);
+    if (object == nullptr)
         return false;
-    if (it->second->shared)
+    // A stock object outlives every request to delete it.
+    if (object->shared)
         return true;
-    delete it->second;
-    objects.erase(it);
+    delete liveObjects().remove(handle);
     return true;
 }
 
@@ -142,5 +143,9 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    return platform::ui::deleteGdiObject(object) ? TRUE : FALSE;
+    if (!platform::ui::deleteGdiObject(object)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/qt/WindowObject.h"
 
+#include "platform/base/LiveObjects.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/Menu.h"
@@ -7,14 +8,13 @@
 #include "platform/ui/qt/MessageLoop.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 namespace platform::ui {
 
 namespace {
 
 struct Registry {
-    std::unordered_set<HWND> live;
+    platform::LiveObjects<HWND__> live;
     std::unordered_map<const QWidget*, HWND> byWidget;
 };
 
@@ -33,7 +33,7 @@ void forget(HWND hwnd) {
         hwnd->generic->m_hWnd = nullptr;
     if (hwnd->widget)
         registry().byWidget.erase(hwnd->widget.data());
-    registry().live.erase(hwnd);
+    registry().live.remove(hwnd);
 }
 
 void release(HWND hwnd) {
@@ -48,7 +48,7 @@ HWND registerWindow(WindowKind kind, QWidget* widget, HWND parent) {
     auto* hwnd = new HWND__{};
     hwnd->kind = kind;
     hwnd->parent = parent;
-    registry().live.insert(hwnd);
+    registry().live.add(hwnd);
     setWidget(hwnd, widget);
     if (parent != nullptr && !hwnd->isTopLevel())
         parent->children.push_back(hwnd);
@@ -75,7 +75,7 @@ void destroyWindow(HWND hwnd) {
 }
 
 bool isLiveWindow(HWND hwnd) {
-    return hwnd != nullptr && registry().live.count(hwnd) != 0;
+    return hwnd != nullptr && registry().live.contains(hwnd);
 }
 
 HWND windowOfWidget(const QWidget* widget) {

@@ -1,0 +1,37 @@
+#include "startup/CommandLineInfo.h"
+
+#include "res/Version.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: Fennick [CATALOGUE]\n"
+    "       Fennick /proxy\n"
+    "       Fennick --help | --version\n"
+    "\n"
+    "Installs the prerequisites the catalogue lists, in order. The whole command line is the path\n"
+    "of the catalogue; when it cannot be loaded, Prerequisites.xml in the working folder is used.\n"
+    "With \"/proxy\" anywhere on the command line, only the proxy settings dialog is shown.\n"
+    "\n"
+    "Environment: FENNICK_MACHINE_DIR (machine folder, default /var/lib/fennick), TMPDIR,\n"
+    "XDG_CONFIG_HOME, LC_ALL, LC_MESSAGES, LANG, http_proxy, https_proxy, no_proxy.\n"
+    "Exit status: 1 when the run was aborted, else 0.\n"
+    "See Fennick(1).\n";
+
+} // namespace
+
+std::optional<int> answerCommandLineInfo(int argc, char** argv) {
+    if (argc != 2)
+        return std::nullopt;
+    const std::string_view argument = argv[1];
+    if (argument == "--help")
+        std::fputs(kUsage, stdout);
+    else if (argument == "--version")
+        std::fputs("Fennick " FENNICK_VERSION "\n", stdout);
+    else
+        return std::nullopt;
+    return 0;
+}
