@@ -16,6 +16,17 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"E_DOWNLOAD_FAILED", u"Download fehlgeschlagen", u"Download Failed"},
     {u"E_UNKNOWN_DOWNLOAD_ERROR_DESC", u"Der Download wurde aufgrund eines unbekannten Fehlers abgebrochen.",
      u"The download failed due to an unknown error."},
+    {u"E_RESERVED_FILE_NAME_0",
+     u"Der Dateiname \"%s\" ist der Protokolldatei dieses Programms vorbehalten; die Datei wird nicht "
+     u"heruntergeladen.",
+     u"The file name \"%s\" is reserved for the trace file of this program; the file is not downloaded."},
+    {u"E_TEMP_FOLDER_UNSAFE", u"Temporärer Ordner nicht sicher", u"Temporary Folder Not Safe"},
+    {u"E_TEMP_FOLDER_UNSAFE_0",
+     u"Der temporäre Ordner \"%s\" kann nicht sicher verwendet werden: Er muss ein echter Ordner "
+     u"(keine Verknüpfung) sein, der Ihnen gehört und auf den sonst niemand zugreifen darf.\r\n"
+     u"Die Installation wird abgebrochen.",
+     u"The temporary folder \"%s\" cannot be used safely: it must be a real folder (not a link) that belongs "
+     u"to you and that nobody else may access.\r\nThe installation will be terminated."},
     {u"E_SAVE_PROXY_SETTINGS_FAILED", u"Die Proxy-Einstellungen konnten nicht gespeichert werden.",
      u"The proxy settings could not be saved."},
     {u"I_CONNECTION_TEST_SUCCESSFUL", u"Verbindungstest erfolgreich", u"Connection Test Successful"},

@@ -46,7 +46,7 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
     const DWORD length = GetTempPathW(MAX_PATH, szTempPath);
     if (length == 0 || length >= MAX_PATH)
         return;
-    if (PathCombineW(szLogFile, szTempPath, u"Fennick.log") == nullptr)
+    if (PathCombineW(szLogFile, szTempPath, kTraceFileName) == nullptr)
         return;
 
     platform::UniqueHandle file(CreateFileW(szLogFile, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,

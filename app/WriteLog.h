@@ -3,7 +3,10 @@
 
 #include <string>
 
+// The trace file's name in the temporary folder.
+inline constexpr const char16_t* kTraceFileName = u"Fennick.log";
+
 // Appends "dd.mm.yyyy hh:mm:ss<TAB>method<TAB>step<TAB>text<CR><LF>" in one byte per character.
 // CR and LF inside a text become blanks; characters above U+00FF become "?". Never fails visibly:
-// when the file cannot be written the line is dropped.
+// when the file cannot be written the line is dropped, and so it is when the trace file is a link.
 void WriteLog(std::u16string method, std::u16string step, std::u16string text);

@@ -12,6 +12,8 @@
 #include "net/DownloadToFile.h"
 #include "net/ProxySettings.h"
 
+#include "platform/base/CaseCompare.h"
+#include "platform/base/TextFormat.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/TempPath.h"
@@ -25,7 +27,7 @@ bool IsSeparator(char16_t c) {
     return c == u'\\' || c == u'/';
 }
 
-// A name from a description must stay inside the temporary folder: not absolute, no "..".
+// A name from a description must stay inside the temporary folder: not rooted, no drive, no "..".
 bool IsSafeRelativeName(const std::u16string& name) {
     if (name.empty() || IsSeparator(name[0]) || (name.size() >= 2 && name[1] == u':'))
         return false;
@@ -39,6 +41,35 @@ bool IsSafeRelativeName(const std::u16string& name) {
         begin = end + 1;
     }
     return true;
+}
+
+// Descriptions are written for a platform where only a leading backslash or a drive makes a name
+// rooted: a leading "/" there is one more separator after the folder's own, so the name stays in
+// the folder. Here "/" would be the root, so the leading ones go before the names are joined.
+std::u16string WithoutLeadingSlashes(const std::u16string& name) {
+    return name.substr(std::min(name.find_first_not_of(u'/'), name.size()));
+}
+
+// The temporary folder joined with the name; empty when the name would leave the folder or the
+// path does not fit the platform's buffer.
+std::u16string JoinedTemporaryPath(const std::u16string& fileName) {
+    WCHAR szPath[MAX_PATH] = {0};
+    const std::u16string strName = WithoutLeadingSlashes(fileName);
+    const DWORD length = GetTempPathW(MAX_PATH, szPath);
+    if (length == 0 || length >= MAX_PATH || !IsSafeRelativeName(strName) ||
+        PathCombineW(szPath, szPath, strName.c_str()) == nullptr)
+        return u"";
+    return szPath;
+}
+
+// The trace file shares the temporary folder, so no download may take its name (in any case of
+// letters, as the platform the names are written for does not tell cases apart).
+bool NamesTraceFile(const std::u16string& fileName) {
+    const std::u16string strPath = JoinedTemporaryPath(fileName);
+    WCHAR szTrace[MAX_PATH] = {0};
+    return !strPath.empty() && GetTempPathW(MAX_PATH, szTrace) != 0 &&
+           PathCombineW(szTrace, szTrace, kTraceFileName) != nullptr &&
+           _wcsicmp(strPath.c_str(), szTrace) == 0;
 }
 
 // Base and file with "/" for every backslash, and the base with the one separator it needs.
@@ -66,12 +97,7 @@ std::u16string DownloadAddress(std::u16string base, std::u16string file) {
 }
 
 std::u16string CMainDlg::TemporaryFilePath(const std::u16string& fileName) {
-    WCHAR szPath[MAX_PATH] = {0};
-    const DWORD length = GetTempPathW(MAX_PATH, szPath);
-    if (length == 0 || length >= MAX_PATH || !IsSafeRelativeName(fileName) ||
-        PathCombineW(szPath, szPath, fileName.c_str()) == nullptr)
-        return u"";
-    return szPath;
+    return NamesTraceFile(fileName) ? u"" : JoinedTemporaryPath(fileName);
 }
 
 std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
@@ -88,8 +114,11 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
     const std::u16string strAddress = CombineUri(baseAddress, fileName);
     try {
         strLocalPath = TemporaryFilePath(fileName);
-        // A name that would leave the temporary folder is refused as the platform refuses an
-        // invalid file name, before anything is written or fetched.
+        // The trace file's name and a name that would leave the temporary folder are refused
+        // before anything is written or fetched, the latter as the platform refuses an invalid name.
+        if (NamesTraceFile(fileName))
+            throw new CTextException(
+                u"", platform::formatWithValue(theApp.GetText(u"E_RESERVED_FILE_NAME_0"), fileName));
         if (strLocalPath.empty()) {
             SetLastError(ERROR_INVALID_NAME);
             throw new CSystemException(u"CreateFile");

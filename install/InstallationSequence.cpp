@@ -42,6 +42,14 @@ std::u16string ResolveRunEntry(const std::u16string& strRun, const WCHAR* szTemp
     return strRun;
 }
 
+// Opens the installer once, for reading and running, sharing neither writes nor deletion: while
+// the handle is held the file cannot change under the name, so the file whose signature is checked
+// is the file that starts.
+HANDLE OpenRunEntry(const std::u16string& strFile) {
+    return CreateFileW(strFile.c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 void ShowInstallationError(const std::u16string& strContent) {
     theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_INSTALLATION_ERROR"), strContent,
                        TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
@@ -115,10 +123,13 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     WCHAR szTempPath[MAX_PATH] = {0};
     GetTempPathW(MAX_PATH, szTempPath);
 
-    const std::u16string strInstaller = ResolveRunEntry(prerequisite.m_strRun, szTempPath);
-    const LONG trust = VerifySignature(strInstaller);
+    // The run entry is looked up once; the open file is checked and then started by its full path.
+    const std::u16string strRunFile = ResolveRunEntry(prerequisite.m_strRun, szTempPath);
+    platform::UniqueHandle runFile(OpenRunEntry(strRunFile));
+    const LONG trust =
+        runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
-        Diagnose(u"the signature of " + strInstaller + u" was refused: " +
+        Diagnose(u"the signature of " + strRunFile + u" was refused: " +
                  SystemText(static_cast<DWORD>(trust)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
@@ -129,7 +140,7 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOZONECHECKS;
     info.hwnd = nullptr;
     info.lpVerb = u"open";
-    info.lpFile = prerequisite.m_strRun.c_str();
+    info.lpFile = strRunFile.c_str();
     info.lpParameters = prerequisite.m_strCmdLine.c_str();
     info.lpDirectory = szTempPath;
     info.nShow = SW_SHOW;
@@ -143,7 +154,7 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
             return TRUE;
         Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
-                                        strInstaller, dwExitCode));
+                                        strRunFile, dwExitCode));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
         return FALSE;
@@ -206,7 +217,10 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     m_strCurrentPrereq = theApp.GetText(u"L_REMOVING_TEMP_FILES");
     UpdateTexts();
     while (!removal.empty()) {
-        DeleteFileW(removal.front().c_str());
+        // Only a file this run made goes; one of the same name that it did not make (a download
+        // failed before it began to write, or something else put it there since) stays.
+        if (platform::createdByThisProcess(removal.front()))
+            DeleteFileW(removal.front().c_str());
         removal.pop_front();
     }
 

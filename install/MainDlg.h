@@ -59,8 +59,9 @@ protected:
     // Pushes the member texts into their labels.
     void UpdateTexts() { UpdateData(FALSE); }
 
-    // The local path of a downloaded file: the temporary folder joined with fileName; empty when
-    // the name is absolute, has a ".." part or does not fit the platform's path buffer.
+    // The local path of a downloaded file: the temporary folder joined with fileName (leading "/"
+    // staying inside it); empty when the name starts with a backslash or a drive, has a ".." part,
+    // names the trace file or does not fit the platform's path buffer.
     static std::u16string TemporaryFilePath(const std::u16string& fileName);
 
 private:

@@ -2,11 +2,12 @@
 
 #include "platform/trust/WinTrust.h"
 
-LONG VerifySignature(const std::u16string& strFile) {
+LONG VerifySignature(const std::u16string& strFile, HANDLE hFile) {
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     WINTRUST_FILE_INFO fileInfo{};
     fileInfo.cbStruct = sizeof fileInfo;
     fileInfo.pcwszFilePath = strFile.c_str();
+    fileInfo.hFile = hFile;
     WINTRUST_DATA data{};
     data.cbStruct = sizeof data;
     data.dwUIChoice = WTD_UI_NONE;

@@ -6,4 +6,5 @@
 #include <string>
 
 // 0 when the file carries a valid signature of a trusted publisher, else the trust check's code.
-LONG VerifySignature(const std::u16string& strFile);
+// With hFile, an open handle of that file, exactly the bytes of the open file are checked.
+LONG VerifySignature(const std::u16string& strFile, HANDLE hFile = INVALID_HANDLE_VALUE);

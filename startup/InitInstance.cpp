@@ -1,6 +1,7 @@
 // Start-up of Fennick: controls, texts, the task dialog, then proxy mode or the connection test
 // and the main dialog. Every dialog runs modally here.
 #include "startup/Startup.h"
+#include "startup/TemporaryFolderCheck.h"
 
 #include "install/MainDlg.h"
 #include "proxydlg/ProxyDlg.h"
@@ -56,6 +57,12 @@ BOOL FennickStartup(CFennickApp& app) {
     if (app.m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
         CProxyDlg dlg(nullptr);
         RunAsMainWindow(app, dlg);
+        return FALSE;
+    }
+
+    // Nothing is fetched into a temporary folder that another program could redirect.
+    if (!CheckTemporaryFolder(app)) {
+        app.m_nExitCode = 1;
         return FALSE;
     }
 

@@ -3,8 +3,10 @@
 #include "platform/base/WideString.h"
 #include "platform/kernel/LastError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -16,9 +18,10 @@ namespace {
 // unwritable fails, and so do FlushFileBuffers and CloseHandle.
 class FileObject : public platform::KernelObject {
 public:
-    explicit FileObject(int fd) : m_fd(fd) {}
-    ~FileObject() override { ::close(m_fd); }
+    FileObject(int fd, std::string path, bool held);
+    ~FileObject() override;
     int fd() const { return m_fd; }
+    const std::string& path() const { return m_path; }
     bool finish() override { return writePending(); }
 
     bool write(const char* data, std::size_t size) {
@@ -58,15 +61,62 @@ private:
     }
 
     int m_fd;
+    std::string m_path;
+    bool m_held;
     std::vector<char> m_pending;
 };
 
+// The files this process holds for execution, newest last. Only the user-interface thread opens
+// them, but a lock keeps the list sound for any caller.
+std::mutex g_heldMutex;
+std::vector<const FileObject*> g_heldFiles;
+
+FileObject::FileObject(int fd, std::string path, bool held)
+    : m_fd(fd), m_path(std::move(path)), m_held(held) {
+    if (m_held) {
+        const std::lock_guard<std::mutex> lock(g_heldMutex);
+        g_heldFiles.push_back(this);
+    }
+}
+
+FileObject::~FileObject() {
+    if (m_held) {
+        const std::lock_guard<std::mutex> lock(g_heldMutex);
+        std::erase(g_heldFiles, this);
+    }
+    ::close(m_fd);
+}
+
+// The identity of each file this process created, by path, so that a clean-up can tell its own
+// files from files of the same name that were there before.
+struct CreatedFile {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+};
+std::mutex g_createdMutex;
+std::vector<CreatedFile> g_createdFiles;
+
+void rememberCreated(const std::string& path, const struct stat& st) {
+    const std::lock_guard<std::mutex> lock(g_createdMutex);
+    std::erase_if(g_createdFiles, [&](const CreatedFile& f) { return f.path == path; });
+    g_createdFiles.push_back({path, st.st_dev, st.st_ino});
+}
+
+bool writes(DWORD access) {
+    return access & (GENERIC_WRITE | FILE_APPEND_DATA);
+}
+
+// A file that is written, or held for execution, is never reached through a symbolic link; an open
+// never waits for the other end of a pipe.
 int openFlags(DWORD access, DWORD disposition, bool& ok) {
     ok = true;
-    const bool read = access & GENERIC_READ;
-    const bool write = access & (GENERIC_WRITE | FILE_APPEND_DATA);
-    int flags = O_CLOEXEC;
+    const bool read = access & (GENERIC_READ | GENERIC_EXECUTE);
+    const bool write = writes(access);
+    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     flags |= (read && write) ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    if (write || (access & GENERIC_EXECUTE))
+        flags |= O_NOFOLLOW;
     // Append-only access appends every write, as the platform does for FILE_APPEND_DATA alone.
     if ((access & FILE_APPEND_DATA) && !(access & GENERIC_WRITE))
         flags |= O_APPEND;
@@ -109,6 +159,30 @@ void setLastErrorForPath(const std::string& path) {
         platform::setLastErrorFromErrno();
 }
 
+// Frees the name for a fresh file: a regular file or a link there is removed (never what a link
+// points to). False when something else has the name (a folder, a device) or the removal failed;
+// that is then opened in place.
+bool freeName(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+// A regular file opened to be written in place must have no second name, so that nothing written
+// lands in a file that a planted hard link stands for.
+bool acceptable(const struct stat& st, DWORD access, bool created) {
+    if (S_ISDIR(st.st_mode))
+        return false;
+    if (writes(access) && !created && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return false;
+    if ((access & GENERIC_EXECUTE) && !S_ISREG(st.st_mode))
+        return false;
+    return true;
+}
+
 } // namespace
 
 namespace platform {
@@ -130,6 +204,24 @@ int fileDescriptor(HANDLE file) {
     return object->fd();
 }
 
+int heldExecutableDescriptor(const std::string& path) {
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    const auto held = std::find_if(g_heldFiles.rbegin(), g_heldFiles.rend(),
+                                   [&](const FileObject* file) { return file->path() == path; });
+    return held != g_heldFiles.rend() ? (*held)->fd() : -1;
+}
+
+bool createdByThisProcess(std::u16string_view path) {
+    const std::string native = nativePath(path);
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::lock_guard<std::mutex> lock(g_createdMutex);
+    return std::any_of(g_createdFiles.begin(), g_createdFiles.end(), [&](const CreatedFile& f) {
+        return f.path == native && f.device == st.st_dev && f.inode == st.st_ino;
+    });
+}
+
 } // namespace platform
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* security,
@@ -139,26 +231,37 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
         return INVALID_HANDLE_VALUE;
     }
     bool ok = false;
-    const int flags = openFlags(desiredAccess, creationDisposition, ok);
+    int flags = openFlags(desiredAccess, creationDisposition, ok);
     if (!ok) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
     const std::string path = platform::nativePath(fileName);
+    // CREATE_ALWAYS makes a fresh file wherever the name can be freed; should something take the
+    // name meanwhile, the open fails rather than write into it.
+    if (creationDisposition == CREATE_ALWAYS && freeName(path))
+        flags = (flags & ~O_TRUNC) | O_EXCL;
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
         setLastErrorForPath(path);
         return INVALID_HANDLE_VALUE;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool created = flags & O_EXCL;
+    if (::fstat(fd, &st) != 0 || !acceptable(st, desiredAccess, created)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    // Like the platform, OPEN_ALWAYS and CREATE_ALWAYS report an existing file through the last error.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (created)
+        rememberCreated(path, st);
+    // A file held for execution that nobody may change or delete while it is open is, for this
+    // process, what its path names until the handle closes (see heldExecutableDescriptor).
+    const bool held =
+        (desiredAccess & GENERIC_EXECUTE) && !(shareMode & (FILE_SHARE_WRITE | FILE_SHARE_DELETE));
     SetLastError(ERROR_SUCCESS);
-    return platform::makeHandle(std::make_unique<FileObject>(fd));
+    return platform::makeHandle(std::make_unique<FileObject>(fd, path, held));
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, void* overlapped) {
@@ -194,6 +297,23 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     }
     if (bytesRead)
         *bytesRead = static_cast<DWORD>(n);
+    return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPointer, DWORD moveMethod) {
+    const int fd = platform::fileDescriptor(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    const int whence = moveMethod == FILE_BEGIN ? SEEK_SET : moveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+    const off_t at = ::lseek(fd, static_cast<off_t>(distance.QuadPart), whence);
+    if (at < 0) {
+        platform::setLastErrorFromErrno();
+        return FALSE;
+    }
+    if (newPointer != nullptr)
+        newPointer->QuadPart = at;
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Files: create or open, write, read, flush, close, delete, with the platform's last-error codes.
-// Both "\" and "/" separate path parts.
+// Both "\" and "/" separate path parts. A file opened to be written, or to be executed, is never
+// reached through a symbolic link (ERROR_BAD_PATHNAME); CREATE_ALWAYS always makes a fresh file.
 
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelObject.h"
@@ -10,6 +11,7 @@
 
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD GENERIC_EXECUTE = 0x20000000;
 constexpr DWORD FILE_APPEND_DATA = 0x00000004;
 
 constexpr DWORD FILE_SHARE_READ = 0x1;
@@ -26,9 +28,27 @@ constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+
 struct SECURITY_ATTRIBUTES;
 
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+};
+using PLARGE_INTEGER = LARGE_INTEGER*;
+
 // Opens or creates a file. Returns INVALID_HANDLE_VALUE and sets the last error on failure.
+// CREATE_ALWAYS removes a file or a link of that name (never what a link points to) and creates the
+// file anew; a device is opened as it is. A regular file opened in place for writing must have a
+// single name. GENERIC_EXECUTE without FILE_SHARE_WRITE and FILE_SHARE_DELETE holds the file: as on the
+// platform, where nobody may then change or replace it, the path names this open file for this
+// process until the handle closes, and the shell starts the open file itself.
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 
@@ -37,6 +57,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 
 // Reads up to bytesToRead bytes; 0 bytes read with TRUE means the end of the file.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, void* overlapped);
+
+// Moves the file position (FILE_BEGIN, FILE_CURRENT, FILE_END); the new position in newPointer.
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPointer, DWORD moveMethod);
 
 BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFileW(LPCWSTR fileName);
@@ -49,5 +72,13 @@ std::string nativePath(std::u16string_view path);
 
 // The file descriptor behind a file handle, or -1.
 int fileDescriptor(HANDLE file);
+
+// The descriptor of the file this process holds for execution under the native path (see
+// CreateFileW), the newest such handle's; -1 when none is held. It stays valid while that handle is open.
+int heldExecutableDescriptor(const std::string& path);
+
+// True when path names a regular file that this process created (CREATE_NEW, CREATE_ALWAYS) and
+// that is still the file it created.
+bool createdByThisProcess(std::u16string_view path);
 
 } // namespace platform

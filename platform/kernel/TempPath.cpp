@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,31 +20,46 @@ std::string baseFolder() {
     return base;
 }
 
+std::string folderPath() {
+    const std::string base = baseFolder();
+    return base + (base == "/" ? "" : "/") + "fennick-" + std::to_string(::geteuid());
+}
+
 // Checks that the folder is really private; makes it first when it is missing. The common case, a
-// folder made earlier, costs one lstat.
-bool ensurePrivateFolder(const std::string& dir) {
+// folder made earlier, costs one lstat. What is wrong with it, or empty, with the last error set.
+std::string ensurePrivateFolder(const std::string& dir) {
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) {
         if (errno != ENOENT || (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ||
             ::lstat(dir.c_str(), &st) != 0) {
+            const int error = errno;
             platform::setLastErrorFromErrno();
-            return false;
+            return std::string("cannot be made: ") + std::strerror(error);
         }
     }
-    const bool isRealFolder = S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
-    if (!isRealFolder || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    if (S_ISLNK(st.st_mode))
+        return "is a symbolic link";
+    if (!S_ISDIR(st.st_mode))
+        return "is not a folder";
+    if (st.st_uid != ::geteuid())
+        return "belongs to user " + std::to_string(st.st_uid);
+    if ((st.st_mode & 077) != 0)
+        return "is open to group or others";
+    SetLastError(ERROR_SUCCESS);
+    return "";
 }
 
 } // namespace
 
+std::string platform::temporaryFolderProblem(std::string& folder) {
+    folder = folderPath() + "/";
+    return ensurePrivateFolder(folderPath());
+}
+
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
-    const std::string base = baseFolder();
-    const std::string dir = base + (base == "/" ? "" : "/") + "fennick-" + std::to_string(::geteuid());
-    if (!ensurePrivateFolder(dir))
+    const std::string dir = folderPath();
+    if (!ensurePrivateFolder(dir).empty())
         return 0;
     const std::u16string path = platform::toWide(dir + "/");
     if (buffer == nullptr || bufferLength < path.size() + 1)

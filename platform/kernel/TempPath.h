@@ -8,3 +8,14 @@
 // last error when the folder cannot be made, or exists but is a link, belongs to another user or
 // is open to group or others.
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
+
+#include <string>
+
+namespace platform {
+
+// Why GetTempPathW refuses the user's temporary folder, in English words that follow the folder's
+// name ("is a symbolic link", "is open to group or others", ...); empty when the folder is fine.
+// folder receives the folder's path, ending in "/", in either case.
+std::string temporaryFolderProblem(std::string& folder);
+
+} // namespace platform

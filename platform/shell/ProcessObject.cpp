@@ -1,6 +1,7 @@
 #include "platform/shell/ProcessObject.h"
 
 #include "platform/kernel/LastError.h"
+#include "platform/shell/DescriptorName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,9 @@ int openProcessDescriptor(pid_t pid) {
 }
 
 } // namespace
+
+ProcessObject::ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name)
+    : m_pid(pid), m_name(std::move(name)) {}
 
 ProcessObject::~ProcessObject() {
     reap(WNOHANG);

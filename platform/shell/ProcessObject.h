@@ -4,14 +4,18 @@
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelObject.h"
 
+#include <memory>
 #include <optional>
 #include <sys/types.h>
 
 namespace platform {
 
+class DescriptorName;
+
 class ProcessObject : public KernelObject {
 public:
-    explicit ProcessObject(pid_t pid) : m_pid(pid) {}
+    // name: what the child reads its program through, kept until the handle closes; may be null.
+    explicit ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name = nullptr);
     // Reaps the child if it has already ended; a running child goes on running.
     ~ProcessObject() override;
     ProcessObject(const ProcessObject&) = delete;
@@ -35,6 +39,7 @@ private:
 
     pid_t m_pid;
     std::optional<DWORD> m_exitCode;
+    std::unique_ptr<DescriptorName> m_name;
 };
 
 } // namespace platform

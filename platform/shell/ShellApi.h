@@ -42,6 +42,10 @@ struct SHELLEXECUTEINFOW {
 
 // Carries out lpVerb ("open" when null or empty; also "edit", "explore", "print") on lpFile,
 // which is looked for in lpDirectory first (the working folder when none is given), then on PATH.
+// A path that this process holds for execution (CreateFileW with GENERIC_EXECUTE, sharing neither
+// writes nor deletion) is not looked up: that open file itself starts, whatever the path names by
+// now. A held script's interpreter reads the held file through a private name ending in the
+// script's own file name ("/dev/fd/N" when the program runs detached).
 // A program (ELF or "#!" script with its run bit) opened starts with lpDirectory as its working
 // folder and lpParameters split by the platform's command-line rules; with SEE_MASK_NOCLOSEPROCESS
 // it is a child whose handle comes back in hProcess (close it with CloseHandle), otherwise it runs
@@ -64,5 +68,11 @@ using ShellExecuteHandler = std::function<HINSTANCE(HWND hwnd, LPCWSTR lpOperati
 
 // Lets a test take every ShellExecuteW call; an empty function restores the real shell.
 void setShellExecuteHandler(ShellExecuteHandler handler);
+
+using BeforeExecuteHook = std::function<void(const SHELLEXECUTEINFOW& info)>;
+
+// Lets a test act at the moment a ShellExecuteExW call arrives, before the shell looks at the
+// file (to replace it, for instance); an empty function ends that.
+void setBeforeExecuteHook(BeforeExecuteHook hook);
 
 } // namespace platform::testing

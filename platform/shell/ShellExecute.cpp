@@ -5,6 +5,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/LastError.h"
 #include "platform/shell/CommandLine.h"
+#include "platform/shell/DescriptorName.h"
 #include "platform/shell/ProcessObject.h"
 #include "platform/shell/ShellTarget.h"
 #include "platform/shell/Spawn.h"
@@ -83,6 +84,8 @@ std::optional<platform::SpawnRequest> startRequest(Handler handler, const ShellT
         return std::nullopt;
     case Handler::Program:
         request = platform::SpawnRequest{target.location, programArguments(target, info.lpParameters), {}, 0};
+        request->programDescriptor = target.descriptor;
+        request->programIsScript = target.descriptor >= 0 && platform::startsLikeAScript(target.descriptor);
         break;
     case Handler::DefaultApplication:
         request = helperRequest("xdg-open", target);
@@ -98,14 +101,29 @@ std::optional<platform::SpawnRequest> startRequest(Handler handler, const ShellT
     return request;
 }
 
+// The base name of a local path.
+std::string lastPart(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Starts the request; a program asked for with SEE_MASK_NOCLOSEPROCESS becomes a waitable child.
-bool start(const platform::SpawnRequest& request, bool keepProcess, SHELLEXECUTEINFOW& info) {
+// A held script is read by its interpreter through a name that leads to the open file; a waitable
+// child gets one named like the script, kept until its handle closes, a detached one the system's
+// "/dev/fd/N".
+bool start(platform::SpawnRequest request, bool keepProcess, SHELLEXECUTEINFOW& info) {
+    std::unique_ptr<platform::DescriptorName> name;
+    if (request.programIsScript) {
+        if (keepProcess)
+            name = platform::DescriptorName::make(request.programDescriptor, lastPart(request.program));
+        request.program = name ? name->path() : std::string();
+    }
     if (!keepProcess)
         return platform::spawnDetached(request);
     const auto pid = platform::spawnChild(request);
     if (!pid)
         return false;
-    info.hProcess = platform::makeHandle(std::make_unique<platform::ProcessObject>(*pid));
+    info.hProcess = platform::makeHandle(std::make_unique<platform::ProcessObject>(*pid, std::move(name)));
     return true;
 }
 
@@ -113,9 +131,19 @@ bool start(const platform::SpawnRequest& request, bool keepProcess, SHELLEXECUTE
 // downloaded file has no run bit yet. Like the platform, which runs a program by what it is, the
 // shell then gives a program file of the caller's own its owner's run bit.
 void makeOwnProgramRunnable(platform::ShellTarget& target) {
+    if (target.kind != TargetKind::Document)
+        return;
     struct stat st {};
-    if (target.kind != TargetKind::Document || !platform::startsLikeAProgram(target.location) ||
-        ::stat(target.location.c_str(), &st) != 0 || st.st_uid != ::geteuid())
+    if (target.descriptor >= 0) {
+        // A held file is changed through its descriptor, so the file that runs is the one held.
+        if (!platform::startsLikeAProgram(target.descriptor) || ::fstat(target.descriptor, &st) != 0 ||
+            st.st_uid != ::geteuid() || ::fchmod(target.descriptor, (st.st_mode & 07777) | S_IXUSR) != 0)
+            return;
+        target.kind = TargetKind::Program;
+        return;
+    }
+    if (!platform::startsLikeAProgram(target.location) || ::stat(target.location.c_str(), &st) != 0 ||
+        st.st_uid != ::geteuid())
         return;
     if (::chmod(target.location.c_str(), (st.st_mode & 07777) | S_IXUSR) == 0)
         target.kind = TargetKind::Program;
@@ -158,6 +186,11 @@ platform::testing::ShellExecuteHandler& shellExecuteHandler() {
     return handler;
 }
 
+platform::testing::BeforeExecuteHook& beforeExecuteHook() {
+    static platform::testing::BeforeExecuteHook hook;
+    return hook;
+}
+
 } // namespace
 
 BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
@@ -165,6 +198,8 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (beforeExecuteHook())
+        beforeExecuteHook()(*info);
     info->hProcess = nullptr;
     const bool succeeded = execute(*info);
     info->hInstApp = instanceResult(succeeded, GetLastError());
@@ -191,5 +226,8 @@ HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR 
 namespace platform::testing {
 void setShellExecuteHandler(ShellExecuteHandler handler) {
     shellExecuteHandler() = std::move(handler);
+}
+void setBeforeExecuteHook(BeforeExecuteHook hook) {
+    beforeExecuteHook() = std::move(hook);
 }
 } // namespace platform::testing

@@ -5,6 +5,7 @@
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/SearchPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -42,6 +43,31 @@ TargetKind kindOf(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return TargetKind::Folder;
     return isRunnableFile(path) && startsLikeAProgram(path) ? TargetKind::Program : TargetKind::Document;
+}
+
+// Whether this process may execute the open file, judged by its mode as the system judges it.
+bool isRunnableDescriptor(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (::geteuid() == 0)
+        return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (st.st_uid == ::geteuid())
+        return st.st_mode & S_IXUSR;
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)) + 1);
+    const int count = ::getgroups(static_cast<int>(groups.size() - 1), groups.data());
+    groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+    groups.push_back(::getegid());
+    if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end())
+        return st.st_mode & S_IXGRP;
+    return st.st_mode & S_IXOTH;
+}
+
+// The first bytes of an open file; fewer when it is shorter.
+std::string headOf(int fd) {
+    char head[4] = {0, 0, 0, 0};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    return std::string(head, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 std::optional<std::string> workingFolder() {
@@ -82,12 +108,18 @@ bool startsLikeAProgram(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return false;
-    char head[4] = {0, 0, 0, 0};
-    const ssize_t n = ::read(fd, head, sizeof head);
+    const bool program = startsLikeAProgram(fd);
     ::close(fd);
-    if (n >= 2 && head[0] == '#' && head[1] == '!')
-        return true;
-    return n == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+    return program;
+}
+
+bool startsLikeAProgram(int fd) {
+    return startsLikeAScript(fd) || headOf(fd) == "\x7f"
+                                                  "ELF";
+}
+
+bool startsLikeAScript(int fd) {
+    return headOf(fd).starts_with("#!");
 }
 
 std::optional<std::string> findProgramOnPath(std::string_view name) {
@@ -115,6 +147,11 @@ std::optional<ShellTarget> resolveShellTarget(std::u16string_view file, std::u16
     const auto path = absolutePath(name, nativePath(folder));
     if (!path)
         return std::nullopt;
+    if (const int held = heldExecutableDescriptor(*path); held >= 0) {
+        const TargetKind kind = isRunnableDescriptor(held) && startsLikeAProgram(held) ? TargetKind::Program
+                                                                                       : TargetKind::Document;
+        return ShellTarget{kind, *path, held};
+    }
     if (GetFileAttributesW(toWide(*path).c_str()) != INVALID_FILE_ATTRIBUTES)
         return ShellTarget{kindOf(*path), *path};
     const DWORD missing = GetLastError();

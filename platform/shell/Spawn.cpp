@@ -38,6 +38,8 @@ public:
     const char* workingFolder() const {
         return m_request.workingFolder.empty() ? nullptr : m_request.workingFolder.c_str();
     }
+    int descriptor() const { return m_request.programDescriptor; }
+    bool isScript() const { return m_request.programIsScript; }
     char* const* argv() const { return m_argv.data(); }
     char* const* envp() const { return m_envp.data(); }
 
@@ -80,7 +82,20 @@ void resetSignals() {
     // Every descriptor above the standard three closes on exec, the status pipe with them.
     if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
         reportFailure(statusPipe, kStageDescriptors);
-    ::execve(start.program(), start.argv(), start.envp());
+    const int fd = start.descriptor();
+    if (fd < 0) {
+        ::execve(start.program(), start.argv(), start.envp());
+    } else if (!start.isScript()) {
+        ::execveat(fd, "", start.argv(), start.envp(), AT_EMPTY_PATH);
+    } else {
+        // The interpreter opens the script by name after the exec, so the descriptor stays open.
+        if (::fcntl(fd, F_SETFD, 0) != 0)
+            reportFailure(statusPipe, kStageDescriptors);
+        if (start.program()[0] != 0)
+            ::execve(start.program(), start.argv(), start.envp());
+        else
+            ::execveat(fd, "", start.argv(), start.envp(), AT_EMPTY_PATH);
+    }
     reportFailure(statusPipe, kStageExec);
 }
 

@@ -21,10 +21,17 @@ struct SpawnRequest {
     std::vector<std::string> arguments; // the first one is the program's own name
     std::string workingFolder;          // empty: this process's working folder
     int showCommand = SW_SHOWNORMAL;
+    // An open file to execute in place of program's path, or -1. A program file runs from the
+    // descriptor itself. A script's interpreter reads the script by a name, so the descriptor stays
+    // open in the started process: program is then a name that leads to it (see DescriptorName),
+    // or, when program is empty, the system's "/dev/fd/N" name is used.
+    int programDescriptor = -1;
+    bool programIsScript = false;
 };
 
-// Starts a child that inherits no descriptor beyond 0, 1 and 2; its pid once the program is
-// running, or nullopt with the last error set (ERROR_DIRECTORY when the working folder is unusable).
+// Starts a child that inherits no descriptor beyond 0, 1 and 2 (and a script's programDescriptor);
+// its pid once the program is running, or nullopt with the last error set (ERROR_DIRECTORY when
+// the working folder is unusable).
 std::optional<pid_t> spawnChild(const SpawnRequest& request);
 
 // Starts the program detached (double fork, new session), so it outlives this process and leaves

@@ -39,20 +39,35 @@ HANDLE openForReading(const std::u16string& path) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The caller's open file, when it gives one: then exactly its bytes are checked, from the start.
+HANDLE callersFile(const WINTRUST_FILE_INFO& info) {
+    if (info.cbStruct < offsetof(WINTRUST_FILE_INFO, pgKnownSubject) || info.hFile == nullptr ||
+        info.hFile == INVALID_HANDLE_VALUE)
+        return INVALID_HANDLE_VALUE;
+    return info.hFile;
+}
+
 // The file's signature lies beside it; a missing one is no signature, any other failure to open
 // it is reported as it is.
 LONG verifyFile(const WINTRUST_FILE_INFO& info, platform::RevocationScope revocation) {
     const std::u16string path = info.pcwszFilePath;
-    platform::UniqueHandle file(openForReading(path));
-    if (!file.valid())
+    platform::UniqueHandle opened;
+    HANDLE file = callersFile(info);
+    if (file == INVALID_HANDLE_VALUE) {
+        opened.reset(openForReading(path));
+        if (!opened.valid())
+            return static_cast<LONG>(GetLastError());
+        file = opened.get();
+    } else if (!SetFilePointerEx(file, LARGE_INTEGER{.QuadPart = 0}, nullptr, FILE_BEGIN)) {
         return static_cast<LONG>(GetLastError());
+    }
     platform::UniqueHandle signature(openForReading(path + u".p7s"));
     if (!signature.valid()) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             return static_cast<LONG>(error);
     }
-    return platform::checkDetachedSignature(file.get(), signature.get(), revocation);
+    return platform::checkDetachedSignature(file, signature.get(), revocation);
 }
 
 LONG verify(const WINTRUST_DATA& data) {

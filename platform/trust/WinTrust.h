@@ -57,7 +57,10 @@ constexpr DWORD WTD_MOTW = 0x00004000;
 constexpr DWORD WTD_UICONTEXT_EXECUTE = 0;
 constexpr DWORD WTD_UICONTEXT_INSTALL = 1;
 
-// The file to check, named by its path; hFile and pgKnownSubject are not used.
+// The file to check, named by its path (its signature lies at the path with ".p7s" added). When
+// hFile is an open file handle, the bytes of that open file are checked, read from its start, so
+// that the caller can go on to use the very file that was checked; else the path is opened.
+// pgKnownSubject is not used.
 struct WINTRUST_FILE_INFO {
     DWORD cbStruct;
     LPCWSTR pcwszFilePath;

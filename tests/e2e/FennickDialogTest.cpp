@@ -9,9 +9,11 @@
 #include "platform/base/WideString.h"
 
 #include "VirtualDisplay.h"
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +27,9 @@ namespace {
 // Runs Fennick on the display in the site's environment until the test has answered it.
 class RunningFennick {
 public:
+    // withErrors: the program's standard error comes through outputLines as well.
     RunningFennick(const FennickSite& site, const VirtualDisplay& display, std::vector<std::string> arguments,
-                   const std::vector<std::string>& extraEnvironment = {}) {
+                   const std::vector<std::string>& extraEnvironment = {}, bool withErrors = false) {
         auto environment = site.environment();
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         for (const auto& entry : environment) {
@@ -35,25 +38,37 @@ public:
         }
         m_env.push_back(std::make_unique<ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
         m_env.push_back(std::make_unique<ScopedEnv>("DISPLAY", display.name()));
-        // Its standard error goes to a file of the site's, through a shell that then becomes Fennick.
-        static int runs = 0;
-        m_stderr = site.root() / ("stderr-" + std::to_string(++runs) + ".log");
-        arguments.insert(arguments.begin(),
-                         {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>'" + m_stderr.string() + "'", FENNICK_BIN});
+        arguments.insert(arguments.begin(), FENNICK_BIN);
+        if (withErrors)
+            arguments.insert(arguments.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
         m_process = std::make_unique<ChildProcess>(arguments);
     }
 
     int exitCode() { return m_process->wait(std::chrono::seconds(30)); }
 
-    // The lines of its standard error that start with "Fennick: ".
-    std::vector<std::string> diagnostics() const {
-        return e2e::diagnosticLines(testsupport::readFileBytes(m_stderr));
+    // What the program wrote, line by line, once it has ended.
+    std::vector<std::string> outputLines() {
+        std::vector<std::string> lines;
+        try {
+            for (int i = 0; i < 1000; ++i)
+                lines.push_back(m_process->readLine(std::chrono::milliseconds(200)));
+        } catch (const std::exception&) {
+            // No more lines.
+        }
+        return lines;
+    }
+
+    // The lines of its output that start with "Fennick: " (with withErrors: its diagnostics).
+    std::vector<std::string> diagnostics() {
+        std::string output;
+        for (const auto& line : outputLines())
+            output += line + "\n";
+        return e2e::diagnosticLines(output);
     }
 
 private:
     std::vector<std::unique_ptr<ScopedEnv>> m_env;
     std::unique_ptr<ChildProcess> m_process;
-    std::filesystem::path m_stderr;
 };
 
 testsupport::FixtureOptions testHostsAnswer(const std::string& path) {
@@ -65,7 +80,7 @@ testsupport::FixtureOptions testHostsAnswer(const std::string& path) {
 TEST(FennickDialogs, FailedConnectionTestWithoutProxyDemandEndsWithZeroAfterItsMessage) {
     VirtualDisplay display;
     FennickSite site({{"Runtime", "runtime", 0}}, testHostsAnswer("/status/404"));
-    RunningFennick fennick(site, display, {site.catalogue().string()});
+    RunningFennick fennick(site, display, {site.catalogue().string()}, {}, true);
 
     const std::string message = display.waitForWindow("Tarvena Fennick");
     ASSERT_FALSE(message.empty()) << "the failure message appears";
@@ -262,7 +277,7 @@ TEST(FennickDialogs, ASecondRunOfTheUserIsToldAndEndsWithOneProxyModeIsNot) {
     ASSERT_TRUE(BusyFennick::asked(site, "/files/busy.xml")) << "the first run is under way";
 
     {
-        RunningFennick second(site, display, {site.catalogue().string()});
+        RunningFennick second(site, display, {site.catalogue().string()}, {}, true);
         const std::string message = display.waitForWindow("Tarvena Fennick");
         ASSERT_FALSE(message.empty()) << "the second run tells the user";
         display.pressKeys(message, {"Return"});
@@ -290,3 +305,72 @@ TEST(FennickDialogs, ASecondRunOfTheUserIsToldAndEndsWithOneProxyModeIsNot) {
     EXPECT_EQ(site.run({site.catalogue().string()}), 0);
     EXPECT_EQ(site.installerRuns().size(), 1u);
 }
+
+namespace {
+
+enum class UnsafeFolder { Link, OpenToOthers, OtherOwner };
+
+struct UnsafeFolderCase {
+    const char* name;
+    UnsafeFolder kind;
+    const char* problem; // as the stderr line words it
+
+    friend void PrintTo(const UnsafeFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FennickUnsafeTempFolder : public testing::TestWithParam<UnsafeFolderCase> {};
+
+} // namespace
+
+TEST_P(FennickUnsafeTempFolder, StopsBeforeTheConnectionTestAndWritesNothingThere) {
+    namespace fs = std::filesystem;
+    const UnsafeFolderCase& c = GetParam();
+    VirtualDisplay display;
+    FennickSite site({{"Runtime", "runtime", 0}});
+    const fs::path folder = site.tempFolder();
+    const fs::path elsewhere = folder.parent_path() / "elsewhere";
+    switch (c.kind) {
+    case UnsafeFolder::Link:
+        fs::create_directory(elsewhere);
+        fs::permissions(elsewhere, fs::perms::owner_all);
+        fs::create_directory_symlink(elsewhere, folder);
+        break;
+    case UnsafeFolder::OpenToOthers:
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::all);
+        break;
+    case UnsafeFolder::OtherOwner:
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        if (::chown(folder.c_str(), 65534, 65534) != 0)
+            GTEST_SKIP() << "giving a folder away needs the rights to do so";
+        break;
+    }
+    RunningFennick fennick(site, display, {site.catalogue().string()}, {}, true);
+
+    const std::string message = display.waitForWindow("Tarvena Fennick");
+    ASSERT_FALSE(message.empty()) << "the message appears";
+    display.pressKeys(message, {"Return"});
+    EXPECT_EQ(fennick.exitCode(), 1);
+
+    const auto lines = fennick.outputLines();
+    const std::string expected = "Fennick: the temporary folder " + folder.string() + "/ " + c.problem;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.rfind(expected, 0) == 0; }),
+              1)
+        << "one line names the folder and what is wrong with it";
+    EXPECT_TRUE(site.server().requests().empty()) << "no connection test, no download";
+    EXPECT_TRUE(site.installerRuns().empty());
+    if (c.kind == UnsafeFolder::Link)
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing written through the link, the trace neither";
+    else
+        EXPECT_FALSE(fs::exists(folder / "Fennick.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FennickUnsafeTempFolder,
+                         testing::Values(UnsafeFolderCase{"Link", UnsafeFolder::Link, "is a symbolic link"},
+                                         UnsafeFolderCase{"OpenToOthers", UnsafeFolder::OpenToOthers,
+                                                          "is open to group or others"},
+                                         UnsafeFolderCase{"OtherOwner", UnsafeFolder::OtherOwner,
+                                                          "belongs to user 65534"}),
+                         [](const auto& info) { return std::string(info.param.name); });

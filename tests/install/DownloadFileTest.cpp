@@ -1,11 +1,13 @@
 // The download address of a file: base address and file name joined by exactly one added "/",
 // backslashes turned into "/", and the joined parts in the trace.
+#include "ScopedEnv.h"
 #include "ScopedTrace.h"
 
 #include "install/MainDlg.h"
 #include "platform/base/WideString.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +54,47 @@ INSTANTIATE_TEST_SUITE_P(
                     UriCase{"BothEmpty", u"", u"", u"/", "CMainDlg::CombineUri\t/, \t/"},
                     UriCase{"NothingEscaped", u"dl", u"a b?c=%20", u"dl/a b?c=%20",
                             "CMainDlg::CombineUri\tdl/, a b?c=%20\tdl/a b?c=%20"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LocalPathCase {
+    const char* name;
+    const char16_t* file;
+    const char* local; // below the temporary folder; null: refused
+};
+
+class LocalPathTest : public testing::TestWithParam<LocalPathCase> {};
+
+// Reaches the dialog's local-path rule without a dialog.
+struct LocalPathRule : CMainDlg {
+    using CMainDlg::TemporaryFilePath;
+};
+
+// Names join the temporary folder as on the platform they are written for: there a leading "/" is
+// one more separator, while a backslash or a drive roots the name.
+TEST_P(LocalPathTest, StaysInsideTheTemporaryFolder) {
+    const LocalPathCase& c = GetParam();
+    testsupport::TempFolder base;
+    testsupport::ScopedEnv tmp("TMPDIR", base.path().string());
+    const std::string folder = base.path().string() + "/fennick-" + std::to_string(::geteuid()) + "/";
+    const std::u16string local = LocalPathRule::TemporaryFilePath(c.file);
+    EXPECT_EQ(local, c.local ? platform::toWide(folder + c.local) : u"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalPathTest,
+    testing::Values(
+        LocalPathCase{"Plain", u"c.xml", "c.xml"}, LocalPathCase{"LeadingSlash", u"/c.xml", "c.xml"},
+        LocalPathCase{"LeadingSlashes", u"///c.xml", "c.xml"},
+        LocalPathCase{"SlashThenFolder", u"/x64\\setup.exe", "x64\\setup.exe"},
+        LocalPathCase{"DotPart", u"./c.xml", "c.xml"}, LocalPathCase{"OnlySlashes", u"//", nullptr},
+        LocalPathCase{"Backslash", u"\\c.xml", nullptr},
+        LocalPathCase{"SlashThenBackslash", u"/\\etc/passwd", nullptr},
+        LocalPathCase{"Drive", u"C:\\c.xml", nullptr}, LocalPathCase{"SlashThenDrive", u"/C:c.xml", nullptr},
+        LocalPathCase{"ParentPart", u"a/../../c.xml", nullptr},
+        LocalPathCase{"SlashThenParent", u"/../c.xml", nullptr},
+        LocalPathCase{"TraceFile", u"Fennick.log", nullptr},
+        LocalPathCase{"TraceFileAfterSlash", u"/fennick.LOG", nullptr},
+        LocalPathCase{"TraceFileInAFolder", u"sub/Fennick.log", "sub/Fennick.log"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

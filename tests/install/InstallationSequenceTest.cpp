@@ -8,6 +8,7 @@
 #include "platform/base/WideString.h"
 #include "platform/kernel/Time.h"
 #include "platform/shell/Process.h"
+#include "platform/shell/ShellApi.h"
 #include "platform/ui/CommCtrl.h"
 
 #include <algorithm>
@@ -42,6 +43,12 @@ const Message kProxyDemand{u"Download Failed",
 const Message kInvalidName{
     u"Download Failed",
     u"CreateFile\r\n  The filename, directory name, or volume label syntax is incorrect.\r\n"};
+
+Message kReservedName(const std::u16string& name) {
+    return {u"Download Failed",
+            u"The file name \"" + name +
+                u"\" is reserved for the trace file of this program; the file is not downloaded."};
+}
 
 Message installationError(const std::u16string& systemText) {
     return {u"Installation Error", kComponentError + systemText};
@@ -114,6 +121,12 @@ protected:
             if (entry.path().filename() != "Fennick.log")
                 left.push_back(entry.path().lexically_relative(m_env.tempFolder()).string());
         return left;
+    }
+
+    // The temporary folder made as the platform makes it, for files planted before a run.
+    void makeTempFolder() const {
+        fs::create_directories(m_env.tempFolder());
+        fs::permissions(m_env.tempFolder(), fs::perms::owner_all);
     }
 
     // The site files the server was asked for, each download's two requests counted once.
@@ -280,10 +293,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
                   Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
                   "download of {BASE}/../escape.bin failed: CreateFile: The filename, directory name, or volume "
                   "label syntax is incorrect."},
-    ComponentCase{"AbsoluteNameIsRefused", kAbsent + "<file>{WORK}/absolute.bin</file>" + kFiles + kRun,
+    // A backslash roots a name on the platform the names are written for, and so does a drive.
+    ComponentCase{"AbsoluteNameIsRefused", kAbsent + "<file>\\{WORK}/absolute.bin</file>" + kFiles + kRun,
                   Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
-                  "download of {BASE}{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
-                  "volume label syntax is incorrect."}),
+                  "download of {BASE}/{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
+    ComponentCase{"DriveNameIsRefused", kAbsent + "<file>C:{WORK}/absolute.bin</file>" + kFiles + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/C:{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
+    ComponentCase{"SlashAndBackslashNameIsRefused", kAbsent + "<file>/\\{WORK}/absolute.bin</file>" + kFiles + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}//{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
+    // The trace file shares the temporary folder: no download takes its name, nor a name that
+    // differs only in case, and it is never deleted.
+    ComponentCase{"TraceFileNameIsRefused", kAbsent + kFiles + "<file>Fennick.log</file>" + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kReservedName(u"Fennick.log")}, kEveryStep,
+                  kInstallerFiles,
+                  "download of {BASE}/Fennick.log failed: The file name \"Fennick.log\" is reserved for the trace "
+                  "file of this program; the file is not downloaded."},
+    ComponentCase{"TraceFileNameInOtherCaseIsRefused", kAbsent + "<file>./FENNICK.LOG</file>" + kFiles + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kReservedName(u"./FENNICK.LOG")}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/./FENNICK.LOG failed: The file name \"./FENNICK.LOG\" is reserved for the "
+                  "trace file of this program; the file is not downloaded."}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -398,3 +431,174 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescriptionTest, testing::Values(
                     "a proxy demands credentials (HTTP status 407) and no proxy is configured"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+TEST_F(SequenceTest, LeadingSlashesKeepANameInsideTheTemporaryFolder) {
+    // As the names' own platform joins them, "/c.xml" under a base that ends in "/" is fetched from
+    // "files//c.xml" and lands in the temporary folder, with every file of the description.
+    m_site.putInstaller("setup.sh", m_records.path());
+    m_site.put("c.xml", "<prerequisite>" + kAbsent + "<file>/setup.sh</file><file>//setup.sh.p7s</file>" +
+                            kRun + "</prerequisite>");
+    const fs::path catalogue = m_env.work.path() / "catalogue.xml";
+    writeCatalogue(catalogue, m_site.baseUri() + "/", {{"Fixture Tool", "/c.xml"}});
+
+    EXPECT_EQ(m_dlg.Run(platform::toWide(catalogue.string())), IDOK);
+
+    EXPECT_TRUE(m_env.messages.shown().empty());
+    EXPECT_EQ(takeRecords(m_records.path(), 1), std::vector<std::string>{installerRecord("setup.sh")})
+        << "the installer was found in the temporary folder";
+    std::vector<std::string> asked;
+    for (const auto& request : m_site.server().requests())
+        if (asked.empty() || asked.back() != request.target)
+            asked.push_back(request.target);
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"/files//c.xml", "/files//setup.sh", "/files///setup.sh.p7s"}));
+    const std::string base = m_site.baseUri() + "/";
+    const auto lines = m_env.trace.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "CMainDlg::CombineUri\t" + base + ", /c.xml\t" + base + "/c.xml"),
+              lines.end());
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+}
+
+TEST_F(SequenceTest, CleanUpRemovesOnlyTheFilesOfThisRun) {
+    // keep.bin is not on the site: its download fails before it writes anything, so the file of
+    // that name that was there before stays, as does the trace.
+    makeTempFolder();
+    writeFileBytes(m_env.tempFolder() / "keep.bin", "not Fennick's\n");
+    m_site.putInstaller("setup.sh", m_records.path());
+    m_site.put("c.xml",
+               "<prerequisite>" + kAbsent + kFiles + "<file>keep.bin</file>" + kRun + "</prerequisite>");
+    m_env.messages.answer(IDCLOSE);
+
+    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), IDABORT);
+
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].content, u"HttpQueryInfo\r\n  HTTP Status 404");
+    EXPECT_EQ(readFileBytes(m_env.tempFolder() / "keep.bin"), "not Fennick's\n");
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{"keep.bin"}) << "what the run fetched is gone";
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), kEveryStep);
+}
+
+TEST_F(SequenceTest, LinksPlantedInTheTemporaryFolderAreReplacedNeverFollowed) {
+    // Links named like the description, an installer file and the trace file point at files of
+    // the user's. Every download takes its name afresh; the trace is never written through a link.
+    const fs::path victims = m_env.work.path() / "victims";
+    fs::create_directories(victims);
+    for (const char* name : {"description.txt", "installer.txt", "trace.txt"})
+        writeFileBytes(victims / name, "the user's own\n");
+    makeTempFolder();
+    fs::create_symlink(victims / "description.txt", m_env.tempFolder() / "c.xml");
+    fs::create_symlink(victims / "installer.txt", m_env.tempFolder() / "setup.sh.p7s");
+    fs::create_symlink(victims / "trace.txt", m_env.tempFolder() / "Fennick.log");
+    m_site.putInstaller("setup.sh", m_records.path());
+    m_site.put("c.xml", "<prerequisite>" + kInstall + "</prerequisite>");
+
+    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), IDOK);
+
+    EXPECT_TRUE(m_env.messages.shown().empty());
+    EXPECT_EQ(takeRecords(m_records.path(), 1), std::vector<std::string>{installerRecord("setup.sh")});
+    for (const char* name : {"description.txt", "installer.txt", "trace.txt"})
+        EXPECT_EQ(readFileBytes(victims / name), "the user's own\n") << name;
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::is_symlink(m_env.tempFolder() / "Fennick.log")) << "the trace link is left as it is";
+}
+
+namespace {
+
+// A program that records that it ran, unsigned: it must never start.
+void putIntruder(const fs::path& path, const fs::path& recordFolder) {
+    writeRecorder(path.parent_path(), path.filename().string(), recordFolder, {.exitCode = 7});
+}
+
+} // namespace
+
+TEST_F(SequenceTest, TheRunEntryVerifiedOnPathIsTheOneThatStarts) {
+    // The first setup.sh on PATH is signed but has no run bit; a later one runs but is nobody's.
+    // The file checked is the file started: the first, made runnable as the caller's own.
+    TempFolder first, later, intruderRecords;
+    writeRecorder(first.path(), "setup.sh", m_records.path());
+    fs::permissions(first.path() / "setup.sh", fs::perms::owner_read | fs::perms::owner_write);
+    m_site.signer().sign(first.path() / "setup.sh");
+    putIntruder(later.path() / "setup.sh", intruderRecords.path());
+    ScopedEnv path("PATH", first.path().string() + ":" + later.path().string() + ":" + std::getenv("PATH"));
+    m_site.put("c.xml", "<prerequisite>" + kAbsent + kRun + "</prerequisite>");
+
+    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), IDOK);
+
+    EXPECT_TRUE(m_env.messages.shown().empty());
+    EXPECT_EQ(takeRecords(m_records.path(), 1), std::vector<std::string>{installerRecord("setup.sh")});
+    EXPECT_EQ(takeRecords(intruderRecords.path(), 0, std::chrono::milliseconds(0)),
+              std::vector<std::string>{});
+}
+
+struct SwapCase {
+    const char* name;
+    bool script; // a "#!" script, else a program file
+
+    friend void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SwapTest : public SequenceTest, public testing::WithParamInterface<SwapCase> {
+protected:
+    ~SwapTest() override { platform::testing::setBeforeExecuteHook(nullptr); }
+};
+
+TEST_P(SwapTest, AFileReplacedBetweenCheckAndStartNeverRuns) {
+    // Once the signature is checked, the installer's name is given to another file; what starts is
+    // the file that was checked.
+    TempFolder intruderRecords, spare;
+    if (GetParam().script) {
+        m_site.putInstaller("setup.sh", m_records.path());
+    } else {
+        const fs::path program = fs::exists("/bin/true") ? fs::path("/bin/true") : fs::path("/usr/bin/true");
+        fs::copy_file(program, m_site.file("setup.sh"));
+        m_site.signer().sign(m_site.file("setup.sh"));
+    }
+    m_site.put("c.xml", "<prerequisite>" + kInstall + "</prerequisite>");
+    putIntruder(spare.path() / "setup.sh", intruderRecords.path());
+    int swaps = 0;
+    platform::testing::setBeforeExecuteHook([&](const SHELLEXECUTEINFOW& info) {
+        ++swaps;
+        EXPECT_EQ(platform::toUtf8(info.lpFile), (m_env.tempFolder() / "setup.sh").string())
+            << "the full path of the file checked";
+        fs::copy_file(spare.path() / "setup.sh", m_env.tempFolder() / "intruder");
+        fs::rename(m_env.tempFolder() / "intruder", m_env.tempFolder() / "setup.sh");
+    });
+
+    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), IDOK);
+
+    EXPECT_EQ(swaps, 1);
+    EXPECT_TRUE(m_env.messages.shown().empty());
+    if (GetParam().script) {
+        EXPECT_EQ(takeRecords(m_records.path(), 1), std::vector<std::string>{installerRecord("setup.sh")})
+            << "the script sees its own name";
+    }
+    EXPECT_EQ(takeRecords(intruderRecords.path(), 0, std::chrono::milliseconds(0)),
+              std::vector<std::string>{});
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{"setup.sh"})
+        << "the intruder is not the run's to remove";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SwapTest,
+                         testing::Values(SwapCase{"Script", true}, SwapCase{"Program", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SequenceTest, ARunEntryThatIsALinkIsNeverStarted) {
+    // A signed program elsewhere, reached through a link planted under the run entry's name: the
+    // installer is opened without following links, so nothing starts.
+    TempFolder elsewhere;
+    writeRecorder(elsewhere.path(), "tool.sh", m_records.path());
+    m_site.signer().sign(elsewhere.path() / "tool.sh");
+    makeTempFolder();
+    fs::create_symlink(elsewhere.path() / "tool.sh", m_env.tempFolder() / "tool.sh");
+    fs::copy_file(elsewhere.path() / "tool.sh.p7s", m_env.tempFolder() / "tool.sh.p7s");
+    m_site.put("c.xml", "<prerequisite>" + kAbsent + "<run>tool.sh</run></prerequisite>");
+    m_env.messages.answer(IDCANCEL);
+
+    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), IDABORT);
+
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].content,
+              installationError(u"The specified path is invalid.\r\n").content);
+    EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+}

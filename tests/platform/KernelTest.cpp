@@ -19,8 +19,10 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using testsupport::readFileBytes;
 using testsupport::ScopedEnv;
 using testsupport::TempFolder;
+using testsupport::writeFileBytes;
 
 namespace {
 
@@ -75,6 +77,25 @@ TEST(TempPath, RefusesAFolderThatIsNotPrivate) {
 
     fs::remove(dir);
     EXPECT_NE(tempPath(), u"") << "a fresh folder is made again";
+}
+
+TEST(TempPath, SaysWhatIsWrongWithTheFolder) {
+    TempFolder base;
+    ScopedEnv tmp("TMPDIR", base.path().string());
+    const fs::path dir = privateFolder(base);
+    std::string folder;
+    EXPECT_EQ(platform::temporaryFolderProblem(folder), "") << "made afresh";
+    EXPECT_EQ(folder, dir.string() + "/");
+    ::chmod(dir.c_str(), 0720);
+    EXPECT_EQ(platform::temporaryFolderProblem(folder), "is open to group or others");
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    fs::remove(dir);
+    writeFileBytes(dir, "");
+    EXPECT_EQ(platform::temporaryFolderProblem(folder), "is not a folder");
+    fs::remove(dir);
+    fs::create_directory_symlink(base.path(), dir);
+    EXPECT_EQ(platform::temporaryFolderProblem(folder), "is a symbolic link");
+    EXPECT_EQ(folder, dir.string() + "/");
 }
 
 struct CombineCase {
@@ -240,6 +261,71 @@ TEST(MachineFolder, IsNamedByTheEnvironmentElseTheSystemFolder) {
     }
     ScopedEnv unset("FENNICK_MACHINE_DIR", std::nullopt);
     EXPECT_EQ(platform::machineFolder(), "/var/lib/fennick");
+}
+
+std::u16string wide(const fs::path& path) {
+    return platform::toWide(path.string());
+}
+
+HANDLE createAlways(const fs::path& path) {
+    return CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0,
+                       nullptr);
+}
+
+HANDLE openToAppend(const fs::path& path) {
+    return CreateFileW(wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0,
+                       nullptr);
+}
+
+void writeAndClose(HANDLE file, const std::string& bytes) {
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, nullptr));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+// A planted link or second name never leads a write elsewhere: CREATE_ALWAYS takes the name
+// afresh, a write in place refuses the file, and only files this process made count as its own.
+TEST(Files, WritesNeverGoThroughALinkAndCreatedFilesAreKnown) {
+    TempFolder base;
+    const fs::path victim = base.path() / "victim.txt";
+    writeFileBytes(victim, "the user's own\n");
+
+    fs::create_symlink(victim, base.path() / "good.xml");
+    HANDLE fresh = createAlways(base.path() / "good.xml");
+    ASSERT_NE(fresh, INVALID_HANDLE_VALUE);
+    writeAndClose(fresh, "<downloaded/>");
+    EXPECT_FALSE(fs::is_symlink(base.path() / "good.xml"));
+    EXPECT_EQ(readFileBytes(base.path() / "good.xml"), "<downloaded/>");
+    EXPECT_TRUE(platform::createdByThisProcess(wide(base.path() / "good.xml")));
+
+    fs::create_hard_link(victim, base.path() / "second.bin");
+    writeAndClose(createAlways(base.path() / "second.bin"), "new");
+    EXPECT_EQ(readFileBytes(base.path() / "second.bin"), "new");
+
+    fs::create_symlink(victim, base.path() / "trace.log");
+    EXPECT_EQ(openToAppend(base.path() / "trace.log"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_BAD_PATHNAME);
+    fs::create_symlink(base.path() / "nothing-yet", base.path() / "dangling.log");
+    EXPECT_EQ(openToAppend(base.path() / "dangling.log"), INVALID_HANDLE_VALUE)
+        << "no file made through a link";
+    EXPECT_FALSE(fs::exists(base.path() / "nothing-yet"));
+    fs::create_hard_link(victim, base.path() / "linked.log");
+    EXPECT_EQ(openToAppend(base.path() / "linked.log"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(CreateFileW(wide(base.path() / "trace.log").c_str(), GENERIC_READ | GENERIC_EXECUTE,
+                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE)
+        << "nor is a file held for execution through a link";
+    EXPECT_EQ(readFileBytes(victim), "the user's own\n");
+
+    HANDLE appended = openToAppend(base.path() / "own.log");
+    ASSERT_NE(appended, INVALID_HANDLE_VALUE);
+    writeAndClose(appended, "line\r\n");
+    EXPECT_FALSE(platform::createdByThisProcess(wide(base.path() / "own.log")))
+        << "appended, not made afresh";
+    EXPECT_FALSE(platform::createdByThisProcess(wide(victim))) << "made by someone else";
+    writeFileBytes(base.path() / "other.xml", "replaced");
+    fs::rename(base.path() / "other.xml", base.path() / "good.xml");
+    EXPECT_FALSE(platform::createdByThisProcess(wide(base.path() / "good.xml"))) << "no longer the file made";
 }
 
 TEST(Files, GatheredWritesReachTheFileAndLoseNoError) {

@@ -218,6 +218,55 @@ TEST_F(ShellTest, WithoutAProcessHandleTheProgramRunsDetachedAndLeavesNoChild) {
     EXPECT_EQ(errno, ECHILD);
 }
 
+// A file held open for execution is what starts under its path, whatever the path names by then:
+// a waitable script sees its own file name, a detached one the system's name of its descriptor;
+// the private name of a waitable script goes with its process handle.
+TEST_F(ShellTest, AHeldFileStartsItselfWhateverThePathNamesByThen) {
+    const fs::path intruderRecords = makeFolder("intruder-records");
+    const fs::path tmp = makeFolder("tmp");
+    ScopedEnv tmpdir("TMPDIR", tmp.string());
+    for (const bool keepProcess : {true, false}) {
+        SCOPED_TRACE(keepProcess ? "waitable" : "detached");
+        writeRecorder(m_work, "setup.sh", m_records, {.exitCode = 3});
+        platform::UniqueHandle held(CreateFileW(wide(m_work / "setup.sh").c_str(),
+                                                GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ, nullptr,
+                                                OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.valid());
+        writeRecorder(m_root.path(), "intruder.sh", intruderRecords, {.exitCode = 9});
+        fs::rename(m_root.path() / "intruder.sh", m_work / "setup.sh");
+
+        SHELLEXECUTEINFOW info = startRequest(wide(m_work / "setup.sh"), u"x");
+        if (keepProcess) {
+            ASSERT_TRUE(ShellExecuteExW(&info));
+            platform::UniqueHandle process(info.hProcess);
+            ASSERT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
+            DWORD code = 0;
+            EXPECT_TRUE(GetExitCodeProcess(process.get(), &code));
+            EXPECT_EQ(code, 3u);
+            EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("setup.sh", {"x"}, m_work, "5")});
+        } else {
+            info.fMask = SEE_MASK_DEFAULT;
+            ASSERT_TRUE(ShellExecuteExW(&info));
+            const auto records = takeRecords(m_records, 1);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(
+                records[0].rfind("program=" + std::to_string(platform::fileDescriptor(held.get())) + "\n", 0),
+                0u)
+                << records[0];
+        }
+        EXPECT_EQ(takeRecords(intruderRecords, 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the script's private name is gone with its process handle";
+
+    // Sharing writes or deletion holds nothing: the path is looked up as ever.
+    platform::UniqueHandle shared(
+        CreateFileW(wide(m_work / "setup.sh").c_str(), GENERIC_READ | GENERIC_EXECUTE,
+                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(shared.valid());
+    EXPECT_EQ(runToEnd(startRequest(u"setup.sh", u"")), 9);
+    EXPECT_EQ(takeRecords(intruderRecords, 1).size(), 1u);
+}
+
 // The plain call for each verb: who receives the file, or the error and nothing started.
 TEST_F(ShellTest, VerbsGoToTheirHandlers) {
     writeFileBytes(m_work / "doc.txt", "text");

@@ -4,6 +4,7 @@
 #include "TestAuthority.h"
 
 #include "platform/base/WideString.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/FormatMessage.h"
 #include "platform/kernel/LastError.h"
 #include "platform/trust/WinTrust.h"
@@ -290,6 +291,24 @@ TEST_F(TrustTest, VerifyLeavesAStateThatCloseReleases) {
     EXPECT_NE(request.data.hWVTStateData, nullptr);
     EXPECT_EQ(request.call(WTD_STATEACTION_CLOSE), 0);
     EXPECT_EQ(request.data.hWVTStateData, nullptr);
+}
+
+TEST_F(TrustTest, AGivenOpenFileIsCheckedFromItsStartWhateverThePathNamesByThen) {
+    signWith(m_authority.issueSigner());
+    platform::UniqueHandle file(CreateFileW(platform::toWide(m_installer.string()).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file.valid());
+    char head[4];
+    ASSERT_TRUE(ReadFile(file.get(), head, sizeof head, nullptr, nullptr)) << "the position is not the start";
+    // The path now names other bytes; the open file keeps the signed ones.
+    writeFileBytes(m_files.path() / "other", "#!/bin/sh\necho something else\n");
+    fs::rename(m_files.path() / "other", m_installer);
+    EXPECT_EQ(verifyTrust(m_installer), TRUST_E_BAD_DIGEST) << "the path alone";
+
+    TrustRequest request(m_installer);
+    request.fileInfo.hFile = file.get();
+    EXPECT_EQ(request.call(WTD_STATEACTION_IGNORE), 0);
+    EXPECT_EQ(request.call(WTD_STATEACTION_IGNORE), 0) << "and again: each check reads from the start";
 }
 
 TEST_F(TrustTest, RefusesWhatItDoesNotServe) {
