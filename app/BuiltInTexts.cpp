@@ -16,6 +16,11 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"E_DOWNLOAD_FAILED", u"Download fehlgeschlagen", u"Download Failed"},
     {u"E_UNKNOWN_DOWNLOAD_ERROR_DESC", u"Der Download wurde aufgrund eines unbekannten Fehlers abgebrochen.",
      u"The download failed due to an unknown error."},
+    {u"E_DOWNLOAD_TOO_LARGE", u"Die Datei ist größer als die erlaubten %s Bytes.",
+     u"The file is larger than the allowed %s bytes."},
+    {u"E_NOT_ENOUGH_DISK_SPACE",
+     u"Im temporären Ordner ist nicht genug Platz frei: %s Bytes werden benötigt, %s Bytes sind frei.",
+     u"There is not enough free space in the temporary folder: %s bytes are needed, %s bytes are free."},
     {u"E_RESERVED_FILE_NAME_0",
      u"Der Dateiname \"%s\" ist der Protokolldatei dieses Programms vorbehalten; die Datei wird nicht "
      u"heruntergeladen.",

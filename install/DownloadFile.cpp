@@ -126,8 +126,10 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         ProxySettings settings;
         settings.Load();
         m_bFirstProgress = TRUE;
+        // A description is read whole into memory later, so its size is bounded.
         bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0,
-                             bShowProgress ? DownloadProgressCallback : nullptr, this);
+                             bShowProgress ? DownloadProgressCallback : nullptr, this,
+                             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit});
     } catch (CSystemException* e) {
         ReportDownloadFailure(strAddress, e->GetMessageText());
         throw;

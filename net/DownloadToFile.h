@@ -10,10 +10,24 @@ class ProxySettings;
 // Called after every block with the bytes received so far, the announced total and the context.
 using DOWNLOAD_PROGRESS_CALLBACK = void (*)(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* context);
 
+// What a caller asks of a download beyond its address and file.
+struct DownloadOptions {
+    // Retries a failed or cut connection, a stall and a 5xx answer (3 more tries, with growing
+    // pauses), resuming a cut body where the server allows it. The connection test makes none.
+    bool retry = true;
+    // The most body bytes the download may take; more is a failure. 0: no bound.
+    ULONGLONG maxBodySize = 0;
+};
+
+// The bound of a component description: ample for any, small enough to hold in memory.
+constexpr ULONGLONG kDescriptionSizeLimit = 16ull << 20;
+
 // Fetches url with a GET and writes the body to localPath (only counts it when localPath is
 // empty). settings null: the stored settings. TRUE when the status was 200 and the body complete
 // and, with expectedSize not 0, exactly expectedSize bytes long; FALSE only for a size mismatch.
 // Every other outcome throws a pointer to CSystemException, CTextException or
-// CProxyExpectedException, after everything the engine held has been released.
+// CProxyExpectedException (the last try's failure), after everything the engine held has been
+// released. A body over the bound, or one the temporary folder has no room for, leaves no file.
 BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16string localPath,
-                    ULONGLONG expectedSize, DOWNLOAD_PROGRESS_CALLBACK callback, void* context);
+                    ULONGLONG expectedSize, DOWNLOAD_PROGRESS_CALLBACK callback, void* context,
+                    const DownloadOptions& options = {});

@@ -41,7 +41,8 @@ BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expect
         *proxyRequired = FALSE;
     BOOL result = FALSE;
     try {
-        result = DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr);
+        // No retries: the three hosts are the retries, and the answer must stay quick.
+        result = DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr, {.retry = false});
     } catch (CProxyExpectedException* e) {
         if (proxyRequired != nullptr)
             *proxyRequired = TRUE;

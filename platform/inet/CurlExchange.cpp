@@ -62,16 +62,28 @@ bool CurlExchange::configure(const ExchangeSetup& setup) {
         ok = set(CURLOPT_SHARE, connectionPool());
     if (ok && !setup.userAgent.empty())
         ok = set(CURLOPT_USERAGENT, setup.userAgent.c_str());
-    if (ok && setup.reload) {
-        curl_slist* list = curl_slist_append(nullptr, "Cache-Control: no-cache");
-        m_requestHeaders.reset(list);
-        list = list ? curl_slist_append(list, "Pragma: no-cache") : nullptr;
-        ok = list != nullptr && set(CURLOPT_HTTPHEADER, list);
-    }
+    if (ok)
+        ok = configureHeaders(setup);
     if (ok && !setup.trustedCertificates.empty())
         ok = set(CURLOPT_CAINFO, setup.trustedCertificates.c_str()) &&
              set(CURLOPT_CAPATH, static_cast<char*>(nullptr));
     return ok && configureProxy(setup);
+}
+
+bool CurlExchange::configureHeaders(const ExchangeSetup& setup) {
+    std::vector<std::string> lines;
+    if (setup.reload)
+        lines = {"Cache-Control: no-cache", "Pragma: no-cache"};
+    lines.insert(lines.end(), setup.headers.begin(), setup.headers.end());
+    for (const std::string& line : lines) {
+        // The list grows at its end and keeps its head; a failed append leaves it as it was.
+        curl_slist* list = curl_slist_append(m_requestHeaders.get(), line.c_str());
+        if (list == nullptr)
+            return false;
+        if (!m_requestHeaders)
+            m_requestHeaders.reset(list);
+    }
+    return lines.empty() || set(CURLOPT_HTTPHEADER, m_requestHeaders.get());
 }
 
 bool CurlExchange::configureProxy(const ExchangeSetup& setup) {

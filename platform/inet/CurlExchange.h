@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,7 @@ struct ExchangeSetup {
     ProxyCredentials credentials;
     unsigned offeredSchemes = 0; // AuthScheme bits of the 407 this send answers
     bool reload = false;
+    std::vector<std::string> headers; // extra request header lines
     InternetTimeouts timeouts{};
     std::string trustedCertificates;
 };
@@ -64,6 +66,7 @@ private:
 
     bool configure(const ExchangeSetup& setup);
     bool configureProxy(const ExchangeSetup& setup);
+    bool configureHeaders(const ExchangeSetup& setup);
     template <class T> bool set(CURLoption option, T value) {
         return curl_easy_setopt(m_easy.get(), option, value) == CURLE_OK;
     }

@@ -5,9 +5,10 @@
 
 namespace platform {
 
-HttpRequest::HttpRequest(const SessionSettings& session, std::string url, std::string scheme, DWORD flags)
+HttpRequest::HttpRequest(const SessionSettings& session, std::string url, std::string scheme, DWORD flags,
+                         std::vector<std::string> headers)
     : m_session(session), m_url(std::move(url)), m_scheme(std::move(scheme)), m_flags(flags),
-      m_buffer(kInternetBufferSize) {
+      m_headers(std::move(headers)), m_buffer(kInternetBufferSize) {
     connectionPool(); // initialises libcurl before the first multi handle
     m_multi.reset(curl_multi_init());
 }
@@ -27,7 +28,10 @@ ExchangeSetup HttpRequest::nextSetup() {
     setup.credentials = m_session.credentials;
     setup.offeredSchemes = m_offeredSchemes;
     setup.reload = (m_flags & INTERNET_FLAG_RELOAD) != 0;
+    setup.headers = m_headers;
     setup.timeouts = currentInternetTimeouts();
+    if (m_session.receiveTimeout)
+        setup.timeouts.idle = *m_session.receiveTimeout;
     setup.trustedCertificates = currentTrustedCertificates();
     return setup;
 }

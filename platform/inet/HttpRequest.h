@@ -10,16 +10,20 @@
 #include <curl/curl.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class HttpRequest : public InternetHandle {
 public:
-    // A request for url (whose scheme, lower case, is scheme) with the InternetOpenUrlW flags.
-    HttpRequest(const SessionSettings& session, std::string url, std::string scheme, DWORD flags);
+    // A request for url (whose scheme, lower case, is scheme) with the InternetOpenUrlW flags and
+    // extra header lines ("Name: value") that every send carries.
+    HttpRequest(const SessionSettings& session, std::string url, std::string scheme, DWORD flags,
+                std::vector<std::string> headers = {});
 
     DWORD handleType() const override { return INTERNET_HANDLE_TYPE_HTTP_REQUEST; }
     void setProxyCredential(DWORD option, std::u16string value) override;
+    void setReceiveTimeout(std::chrono::milliseconds timeout) override { m_session.receiveTimeout = timeout; }
 
     // Sends the request (again) and waits for the final response; false with the last error set
     // when the exchange failed before that.
@@ -46,6 +50,7 @@ private:
     std::string m_url;
     std::string m_scheme;
     DWORD m_flags;
+    std::vector<std::string> m_headers;
     unsigned m_offeredSchemes = 0;
     std::unique_ptr<CURLM, MultiCleanup> m_multi; // outlives the exchange that is in it
     BodyBuffer m_buffer;

@@ -37,6 +37,7 @@ constexpr DWORD INTERNET_RAS_INSTALLED = 0x10;
 constexpr DWORD INTERNET_CONNECTION_OFFLINE = 0x20;
 constexpr DWORD INTERNET_CONNECTION_CONFIGURED = 0x40;
 
+constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
 constexpr DWORD INTERNET_OPTION_HANDLE_TYPE = 9;
 constexpr DWORD INTERNET_OPTION_PROXY_USERNAME = 43;
 constexpr DWORD INTERNET_OPTION_PROXY_PASSWORD = 44;
@@ -46,7 +47,10 @@ constexpr DWORD INTERNET_HANDLE_TYPE_CONNECT_HTTP = 4;
 constexpr DWORD INTERNET_HANDLE_TYPE_HTTP_REQUEST = 13;
 
 constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
+constexpr DWORD HTTP_QUERY_LAST_MODIFIED = 11;
 constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
+constexpr DWORD HTTP_QUERY_ETAG = 54;
+constexpr DWORD HTTP_QUERY_CUSTOM = 65535;
 constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 constexpr DWORD HTTP_QUERY_FLAG_NUMBER64 = 0x08000000;
 
@@ -69,8 +73,9 @@ BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved);
 // status its first body bytes or its end. Null when the exchange failed before that.
 // flags: RELOAD asks every cache on the way for a fresh answer (Cache-Control and Pragma no-cache);
 // NO_CACHE_WRITE and KEEP_CONNECTION are accepted and always hold (nothing is cached, connections are
-// kept alive). Other flags and extra headers are refused with ERROR_INVALID_PARAMETER. context is
-// not used.
+// kept alive). headers: "Range: ..." and "If-Range: ..." lines separated by CR LF (headersLength
+// characters, or -1 up to the terminator), sent with this and every later send of the request.
+// Other flags and other headers are refused with ERROR_INVALID_PARAMETER. context is not used.
 HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags,
                            DWORD_PTR context);
 
@@ -89,8 +94,10 @@ BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headersLength, L
 BOOL InternetQueryOptionW(HINTERNET internet, DWORD option, LPVOID buffer, LPDWORD bufferLength);
 
 // INTERNET_OPTION_PROXY_USERNAME or _PASSWORD: buffer holds bufferLength characters (up to a
-// terminating zero, if one comes first). Set on a request, they go out with its next send; set on a
-// session, requests opened later take them. Other options: ERROR_INTERNET_INVALID_OPTION.
+// terminating zero, if one comes first). INTERNET_OPTION_RECEIVE_TIMEOUT: a DWORD of milliseconds
+// (not 0) that the answer may stay silent, in place of the idle time-out. Set on a request, they
+// hold from its next send; set on a session, requests opened later take them. Other options:
+// ERROR_INTERNET_INVALID_OPTION.
 BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
 
 // The final response's HTTP_QUERY_STATUS_CODE or HTTP_QUERY_CONTENT_LENGTH as a number: with
@@ -98,6 +105,9 @@ BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD b
 // HTTP_QUERY_FLAG_NUMBER64 a 64-bit value. A response without Content-Length fails with
 // ERROR_HTTP_HEADER_NOT_FOUND, so does an index other than null or 0. A 407 refusal of a proxy
 // tunnel (https through a proxy) is the final response, with status 407.
+// Without a number flag, HTTP_QUERY_ETAG, HTTP_QUERY_LAST_MODIFIED or HTTP_QUERY_CUSTOM (the field
+// whose name the buffer holds) give the field's text in UTF-16: *bufferLength is then the bytes
+// without the terminator, or with ERROR_INSUFFICIENT_BUFFER the bytes needed with it.
 BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 
 // Blocks until body bytes are buffered or the body has ended; *bytesAvailable is the number buffered

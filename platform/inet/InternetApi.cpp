@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,62 @@ BOOL putNumber(std::uint64_t value, bool flag64, LPVOID buffer, LPDWORD length) 
     return TRUE;
 }
 
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Extra request headers: "Name: value" lines separated by CR LF, of the fields that ask for part of
+// a body (Range, If-Range). nullopt for any other line.
+std::optional<std::vector<std::string>> headerLinesOf(std::u16string_view text) {
+    std::vector<std::string> lines;
+    const std::string utf8 = platform::toUtf8(text);
+    std::size_t begin = 0;
+    while (begin < utf8.size()) {
+        const auto end = std::min(utf8.find("\r\n", begin), utf8.size());
+        const std::string line = utf8.substr(begin, end - begin);
+        begin = end + 2;
+        if (line.empty())
+            continue;
+        const auto colon = line.find(':');
+        const std::string name = colon == std::string::npos ? line : line.substr(0, colon);
+        if (lowerCase(name) != "range" && lowerCase(name) != "if-range")
+            return std::nullopt;
+        if (line.find_first_of("\r\n") != std::string::npos)
+            return std::nullopt;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A text field of the final response as UTF-16 into a caller's buffer of *length bytes: *length
+// becomes the bytes written without the terminator, or (ERROR_INSUFFICIENT_BUFFER) the bytes needed
+// with it. HTTP_QUERY_CUSTOM reads the field's name from the buffer.
+BOOL putFieldText(const platform::ResponseHeaders& response, DWORD level, LPVOID buffer, LPDWORD length) {
+    if (length == nullptr)
+        return fail(ERROR_INVALID_PARAMETER);
+    std::string name = level == HTTP_QUERY_ETAG            ? "ETag"
+                       : level == HTTP_QUERY_LAST_MODIFIED ? "Last-Modified"
+                                                           : "";
+    if (level == HTTP_QUERY_CUSTOM) {
+        if (buffer == nullptr)
+            return fail(ERROR_INVALID_PARAMETER);
+        name = platform::toUtf8(textOf(static_cast<LPCWSTR>(buffer), *length / sizeof(char16_t)));
+    }
+    const auto value = response.field(name);
+    if (!value)
+        return fail(ERROR_HTTP_HEADER_NOT_FOUND);
+    const std::u16string text = platform::toWide(*value);
+    const DWORD needed = static_cast<DWORD>((text.size() + 1) * sizeof(char16_t));
+    if (buffer == nullptr || *length < needed) {
+        *length = needed;
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::memcpy(buffer, text.c_str(), needed);
+    *length = needed - sizeof(char16_t);
+    return TRUE;
+}
+
 } // namespace
 
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags) {
@@ -92,7 +150,8 @@ HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWO
     auto* session = platform::internetObjectAs<platform::InternetSession>(internet);
     if (session == nullptr)
         return nullptr;
-    if (url == nullptr || !textOf(headers, headersLength).empty() || (flags & ~kKnownOpenUrlFlags) != 0) {
+    auto lines = headerLinesOf(textOf(headers, headersLength));
+    if (url == nullptr || !lines || (flags & ~kKnownOpenUrlFlags) != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -103,7 +162,7 @@ HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWO
         return nullptr;
     }
     auto request = std::make_unique<platform::HttpRequest>(session->settings(), std::move(address),
-                                                           std::move(scheme), flags);
+                                                           std::move(scheme), flags, std::move(*lines));
     if (!request->send())
         return nullptr;
     return platform::makeInternetHandle(std::move(request));
@@ -132,6 +191,16 @@ BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD b
     platform::InternetHandle* object = platform::internetObjectOf(internet);
     if (object == nullptr)
         return FALSE;
+    if (option == INTERNET_OPTION_RECEIVE_TIMEOUT) {
+        DWORD milliseconds = 0;
+        if (buffer == nullptr || bufferLength < sizeof milliseconds)
+            return fail(ERROR_INSUFFICIENT_BUFFER);
+        std::memcpy(&milliseconds, buffer, sizeof milliseconds);
+        if (milliseconds == 0)
+            return fail(ERROR_INVALID_PARAMETER);
+        object->setReceiveTimeout(std::chrono::milliseconds(milliseconds));
+        return TRUE;
+    }
     if (option != INTERNET_OPTION_PROXY_USERNAME && option != INTERNET_OPTION_PROXY_PASSWORD)
         return fail(ERROR_INTERNET_INVALID_OPTION);
     object->setProxyCredential(option, std::u16string(textOf(static_cast<LPCWSTR>(buffer), bufferLength)));
@@ -145,12 +214,17 @@ BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD b
     const bool flag64 = (infoLevel & HTTP_QUERY_FLAG_NUMBER64) != 0;
     const bool number = flag64 || (infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0;
     const DWORD level = infoLevel & 0xFFFF;
-    const bool known = level == HTTP_QUERY_STATUS_CODE || level == HTTP_QUERY_CONTENT_LENGTH;
-    if (!number || !known || (infoLevel & ~(HTTP_QUERY_FLAG_NUMBER | HTTP_QUERY_FLAG_NUMBER64 | 0xFFFF)) != 0)
+    const bool knownNumber = level == HTTP_QUERY_STATUS_CODE || level == HTTP_QUERY_CONTENT_LENGTH;
+    const bool knownText =
+        level == HTTP_QUERY_ETAG || level == HTTP_QUERY_LAST_MODIFIED || level == HTTP_QUERY_CUSTOM;
+    if ((number ? !knownNumber : !knownText) ||
+        (infoLevel & ~(HTTP_QUERY_FLAG_NUMBER | HTTP_QUERY_FLAG_NUMBER64 | 0xFFFF)) != 0)
         return fail(ERROR_INVALID_PARAMETER);
     if (index != nullptr && *index != 0)
         return fail(ERROR_HTTP_HEADER_NOT_FOUND);
     const platform::ResponseHeaders& response = http->response();
+    if (!number)
+        return putFieldText(response, level, buffer, bufferLength);
     if (level == HTTP_QUERY_STATUS_CODE) {
         if (response.status() == 0)
             return fail(ERROR_HTTP_HEADER_NOT_FOUND);

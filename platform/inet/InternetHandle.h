@@ -4,6 +4,7 @@
 
 #include "platform/inet/Internet.h"
 
+#include <chrono>
 #include <memory>
 
 namespace platform {
@@ -17,6 +18,9 @@ public:
 
     // Takes a proxy user name or password (INTERNET_OPTION_PROXY_USERNAME/_PASSWORD).
     virtual void setProxyCredential(DWORD option, std::u16string value) = 0;
+
+    // Takes INTERNET_OPTION_RECEIVE_TIMEOUT: how long the answer may stay silent.
+    virtual void setReceiveTimeout(std::chrono::milliseconds timeout) = 0;
 };
 
 // Passes ownership of a new object to a handle.

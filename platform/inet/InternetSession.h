@@ -26,6 +26,7 @@ struct SessionSettings {
     DWORD accessType = INTERNET_OPEN_TYPE_PRECONFIG;
     ProxyList proxies;
     ProxyCredentials credentials;
+    std::optional<std::chrono::milliseconds> receiveTimeout; // unset: the process's idle time-out
 
     // The proxy for an address of a scheme: nullopt leaves the choice to the environment, an empty
     // text means no proxy.
@@ -38,6 +39,9 @@ public:
 
     DWORD handleType() const override { return INTERNET_HANDLE_TYPE_INTERNET; }
     void setProxyCredential(DWORD option, std::u16string value) override;
+    void setReceiveTimeout(std::chrono::milliseconds timeout) override {
+        m_settings.receiveTimeout = timeout;
+    }
 
     const SessionSettings& settings() const { return m_settings; }
 

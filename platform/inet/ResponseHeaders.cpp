@@ -7,6 +7,9 @@ namespace platform {
 
 namespace {
 
+// A response may send endless headers; what is kept of them for queries stays small.
+constexpr std::size_t kMaxFieldBytes = 64 * 1024;
+
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
@@ -70,7 +73,18 @@ void ResponseHeaders::takeLine(std::string_view line) {
     takeField(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
 }
 
+std::optional<std::string> ResponseHeaders::field(std::string_view name) const {
+    for (const auto& [key, value] : m_fields)
+        if (equalsIgnoringCase(key, name))
+            return value;
+    return std::nullopt;
+}
+
 void ResponseHeaders::takeField(std::string_view name, std::string_view value) {
+    if (m_fieldBytes + name.size() + value.size() <= kMaxFieldBytes) {
+        m_fields.emplace_back(name, value);
+        m_fieldBytes += name.size() + value.size();
+    }
     if (equalsIgnoringCase(name, "Content-Length"))
         m_contentLength = numberOf<std::uint64_t>(value);
     else if (equalsIgnoringCase(name, "Proxy-Authenticate"))

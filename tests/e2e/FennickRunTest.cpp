@@ -69,11 +69,11 @@ TEST(FennickRun, PresentInstalledAndFailingComponents) {
     EXPECT_TRUE(site.leftoverFiles().empty());
 
     const auto asked = targets(site);
-    EXPECT_EQ(count(asked, "/files/runtime.xml"), 2u) << "each download sends its request twice";
+    EXPECT_EQ(count(asked, "/files/runtime.xml"), 1u) << "each download sends one request";
     EXPECT_EQ(count(asked, "runtime-setup.sh"), 0u) << "a present component's files are not fetched";
-    EXPECT_EQ(count(asked, "fonts-setup.sh.p7s"), 2u);
+    EXPECT_EQ(count(asked, "fonts-setup.sh.p7s"), 1u);
     EXPECT_EQ(count(asked, "never"), 0u) << "nothing after the failed component";
-    EXPECT_EQ(count(asked, "Ping.txt"), 2u) << "the first test host answered";
+    EXPECT_EQ(count(asked, "Ping.txt"), 1u) << "the first test host answered";
     for (const auto& r : site.server().requests())
         EXPECT_EQ(r.header("User-Agent"), "Tarvena Fennick");
 }
@@ -101,7 +101,7 @@ TEST_P(FennickLanguageRun, InstallsTheFilesOfTheUsersLanguage) {
     EXPECT_EQ(site.run({site.catalogue().string()}), 0);
     EXPECT_EQ(site.installerRuns().size(), 1u);
     const auto asked = targets(site);
-    EXPECT_EQ(count(asked, GetParam().fileWanted), 2u);
+    EXPECT_EQ(count(asked, GetParam().fileWanted), 1u) << "one request";
     EXPECT_EQ(count(asked, GetParam().fileNotWanted), 0u);
     const auto trace = site.traceLines();
     ASSERT_FALSE(trace.empty());
@@ -132,7 +132,7 @@ TEST(FennickRun, CommandLineWithoutTheProxySwitchRunsTheDefaultCatalogue) {
         FennickSite site({{"Runtime", "runtime", 0}});
         EXPECT_EQ(site.run(arguments), 0);
         EXPECT_EQ(site.installerRuns().size(), 1u);
-        EXPECT_EQ(count(targets(site), "Ping.txt"), 2u) << "the connection test ran";
+        EXPECT_EQ(count(targets(site), "Ping.txt"), 1u) << "the connection test ran";
     }
 }
 

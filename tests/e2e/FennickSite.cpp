@@ -114,13 +114,13 @@ int FennickSite::run(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& extraEnvironment) {
     auto env = environment();
     env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-    const auto ran = runProgram(FENNICK_BIN, arguments, m_root.path(), env);
-    m_lastOutput = ran.output;
-    return ran.exitCode;
+    auto result = runProgram(FENNICK_BIN, arguments, m_root.path(), env);
+    m_output = std::move(result.output);
+    return result.exitCode;
 }
 
 std::vector<std::string> FennickSite::diagnostics() const {
-    return diagnosticLines(m_lastOutput);
+    return diagnosticLines(m_output);
 }
 
 std::vector<std::string> diagnosticLines(const std::string& output) {

@@ -32,7 +32,9 @@ public:
     // Puts a signed installer at name (its signature at name + ".p7s") that records "<record>
     // <arguments> <working folder>" for installerRuns and ends with exitCode.
     void putInstaller(const std::string& name, const std::string& record, int exitCode = 0);
-    // The lines of the last run's standard error that start with "Fennick: ".
+    // What the last run wrote to stdout and stderr.
+    const std::string& output() const { return m_output; }
+    // The lines of the last run's output that start with "Fennick: ".
     std::vector<std::string> diagnostics() const;
 
     std::filesystem::path catalogue() const { return m_root.path() / "Prerequisites.xml"; }
@@ -55,9 +57,9 @@ private:
     void writeComponent(const Component& component);
 
     testsupport::TempFolder m_root;
-    std::string m_lastOutput;
     testsupport::TestAuthority m_authority;
     std::unique_ptr<testsupport::FixtureServer> m_server;
+    std::string m_output;
 };
 
 // The lines of a program's output that start with "Fennick: ".

@@ -65,8 +65,8 @@ TEST_P(ReadmeSample, InstallsBothComponentsAsShown) {
         germanFiles += request.target.ends_with("-de.txt") ? 1 : 0;
         bits64Files += request.target.ends_with("64.bin") ? 1 : 0;
     }
-    EXPECT_EQ(germanFiles, GetParam().germanFile ? 4u : 0u) << "two files, each asked for twice";
-    EXPECT_EQ(bits64Files, 4u) << "this is a 64-bit system";
+    EXPECT_EQ(germanFiles, GetParam().germanFile ? 2u : 0u) << "one for each component";
+    EXPECT_EQ(bits64Files, 2u) << "this is a 64-bit system";
     EXPECT_TRUE(site.leftoverFiles().empty());
     EXPECT_EQ(site.traceLines().back(), "ExitInstance\t\t0");
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace testsupport;
@@ -82,6 +83,17 @@ struct ComponentCase {
     friend void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// The "Fennick: " lines of a run's stderr that tell a failure; the lines of the engine's retries
+// before it gives up are not counted.
+std::size_t failureLines(const std::string& diagnostics) {
+    std::size_t count = 0;
+    std::istringstream in(diagnostics);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Fennick: ") && line.find("; retry ") == std::string::npos)
+            ++count;
+    return count;
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -129,7 +141,7 @@ protected:
         fs::permissions(m_env.tempFolder(), fs::perms::owner_all);
     }
 
-    // The site files the server was asked for, each download's two requests counted once.
+    // The site files the server was asked for, each download's requests (retries too) counted once.
     Files requestedFiles() const {
         Files files;
         for (const auto& request : m_site.server().requests()) {
@@ -148,6 +160,7 @@ protected:
     TempFolder m_records;
     ComponentSite m_site{m_env.registry.machineFolder(),
                          {{"/files/partial.bin", "/bytes/100000?cut=50000"},
+                          {"/files/endless.xml", "/endless"},
                           {"/files/proxy.xml", "/status/407"},
                           {"/files/proxy.bin", "/status/407"},
                           {"/files/portal.xml", "/portal"}}};
@@ -203,15 +216,14 @@ TEST_P(ComponentTest, RunsThroughItsStepsAndLeavesNothingBehind) {
 
     EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), c.steps);
     if (c.diagnostic.empty()) {
-        EXPECT_EQ(diagnostics.find("Fennick: "), std::string::npos) << diagnostics;
+        EXPECT_EQ(failureLines(diagnostics), 0u) << diagnostics;
     } else {
         const std::string line =
             "Fennick: " + replaced(replaced(replaced(c.diagnostic, "{TEMP}", m_env.tempFolder().string()),
                                             "{BASE}", m_site.baseUri()),
                                    "{WORK}", m_env.work.path().string());
         EXPECT_NE(diagnostics.find(line + "\n"), std::string::npos) << line << "\n" << diagnostics;
-        EXPECT_EQ(diagnostics.find("Fennick: "), diagnostics.rfind("Fennick: "))
-            << "one line: " << diagnostics;
+        EXPECT_EQ(failureLines(diagnostics), 1u) << diagnostics;
     }
     ASSERT_EQ(m_env.messages.shown().size(), c.messages.size());
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
@@ -320,6 +332,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+TEST_F(SequenceTest, ADescriptionBeyondItsBoundFailsItsComponentAndLeavesNothing) {
+    m_env.messages.answer(IDCLOSE);
+    EXPECT_EQ(run({{"Endless", "endless.xml"}}), IDABORT);
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].mainInstruction, u"Download Failed");
+    EXPECT_EQ(m_env.messages.shown()[0].content,
+              u"InternetReadFile\r\n  The file is larger than the allowed 16777216 bytes.");
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), kNoDescriptionSteps);
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+}
+
 TEST_F(SequenceTest, AFailedComponentStopsTheRunBeforeTheNextOne) {
     putComponent("a", 0);
     putComponent("b", 1603);
@@ -407,7 +430,7 @@ TEST_P(DescriptionTest, ThatDoesNotLoadFailsTheComponent) {
             ? c.diagnostic
             : "the description could not be read: " + (m_env.tempFolder() / c.file).string() + c.position;
     EXPECT_NE(diagnostics.find(line + why), std::string::npos) << line + why << "\n" << diagnostics;
-    EXPECT_EQ(diagnostics.find("Fennick: "), diagnostics.rfind("Fennick: ")) << "one line: " << diagnostics;
+    EXPECT_EQ(failureLines(diagnostics), 1u) << diagnostics;
     EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
     EXPECT_EQ(requestedFiles(), Files{c.file});
     EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
@@ -424,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescriptionTest, testing::Values(
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><prerequisite><run>Gr\xFC\xDF" "e.sh</run></prerequisite>",
                     unreadable(u"c.xml"), nullptr, ", line 1, column 60: Input is not proper UTF-8"},
     DescriptionCase{"CaptivePortalPage", "portal.xml", "", unreadable(u"portal.xml"), nullptr,
-                    ", line 2, column 64: Opening and ending tag mismatch: meta line 2 and head"},
+                    ", line 3, column 139: Opening and ending tag mismatch: input line 3 and form"},
     DescriptionCase{"WellFormedHtmlPage", "c.xml", "<html><body><p>Please sign in.</p></body></html>",
                     unreadable(u"c.xml"), nullptr, ": an HTML page, not a description"},
     DescriptionCase{"ProxyDemand", "proxy.xml", "", kProxyDemand,

@@ -1,5 +1,6 @@
 // The download engine against the fixture server and a real tinyproxy: results, failures, the
 // requests the server sees and the bytes that reach the file.
+#include "DownloadOutcome.h"
 #include "FixtureServer.h"
 #include "ProxyRecord.h"
 #include "ScopedEnv.h"
@@ -23,46 +24,6 @@ namespace fs = std::filesystem;
 using namespace testsupport;
 
 namespace {
-
-// What one download came to: its result, or the failure it threw.
-struct Outcome {
-    enum Kind { Result, Text, System, ProxyExpected } kind = Result;
-    BOOL result = FALSE;
-    std::u16string operation;
-    std::u16string message;
-    DWORD error = 0;
-};
-
-struct Progress {
-    std::vector<std::pair<ULONGLONG, ULONGLONG>> calls;
-};
-
-void recordProgress(ULONGLONG done, ULONGLONG total, void* context) {
-    static_cast<Progress*>(context)->calls.emplace_back(done, total);
-}
-
-Outcome download(const std::string& url, const ProxySettings& settings, const fs::path& local,
-                 ULONGLONG expectedSize = 0, Progress* progress = nullptr) {
-    Outcome o;
-    try {
-        o.result = DownloadToFile(platform::toWide(url), &settings, platform::toWide(local.string()),
-                                  expectedSize, progress ? recordProgress : nullptr, progress);
-    } catch (CTextException* e) {
-        std::unique_ptr<CTextException> owned(e);
-        o = {Outcome::Text, FALSE, e->m_strOperation, e->GetMessageText(), 0};
-    } catch (CSystemException* e) {
-        std::unique_ptr<CSystemException> owned(e);
-        o = {Outcome::System, FALSE, e->m_strOperation, e->GetMessageText(), e->m_dwError};
-    } catch (CProxyExpectedException* e) {
-        delete e;
-        o.kind = Outcome::ProxyExpected;
-    }
-    return o;
-}
-
-ProxySettings direct() {
-    return ProxySettings();
-}
 
 class DownloadTest : public testing::Test {
 protected:
@@ -92,9 +53,9 @@ TEST_F(DownloadTest, WritesTheBodyInBlocksWithRisingTotals) {
     }
     EXPECT_EQ(last, 10000u);
 
-    // The request went out twice, and each time said who asks and wanted a fresh answer.
-    const auto requests = m_server.waitForRequests(2);
-    ASSERT_EQ(requests.size(), 2u);
+    // One request on the wire, which said who asks and wanted a fresh answer.
+    const auto requests = m_server.waitForRequests(1);
+    ASSERT_EQ(requests.size(), 1u);
     for (const auto& r : requests) {
         EXPECT_EQ(r.method, "GET");
         EXPECT_EQ(r.header("User-Agent"), "Tarvena Fennick");
@@ -215,14 +176,16 @@ TEST(DownloadProxyTest, ProxyDemandWithoutProxyAndWithCredentials) {
         EXPECT_FALSE(fs::exists(dir.path() / "a"));
     }
 
-    // With the right credentials: three requests, the last one answered.
+    // With the right credentials: two requests, the demand and the answered one.
     const std::size_t before = proxy.requests().size();
     auto o = download(target, viaProxy(proxy.address(), "fennick", "s3cret"), dir.path() / "b");
     ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);
     EXPECT_TRUE(o.result);
     EXPECT_EQ(readFileBytes(dir.path() / "b"), fixtureBytes(0, 64));
-    const auto log = proxy.waitForRequests(before + 3);
-    EXPECT_EQ(log.size(), before + 3);
+    const auto log = proxy.waitForRequests(before + 2);
+    ASSERT_EQ(log.size(), before + 2);
+    EXPECT_FALSE(log[before].hasHeader("Proxy-Authorization"));
+    EXPECT_TRUE(log[before + 1].hasHeader("Proxy-Authorization"));
     for (std::size_t i = before; i < log.size(); ++i)
         EXPECT_EQ(log[i].header("User-Agent"), "Tarvena Fennick");
 

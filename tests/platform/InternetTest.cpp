@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <variant>
 
 using testsupport::fixtureBytes;
 using testsupport::FixtureOptions;
@@ -423,6 +424,78 @@ TEST_F(Internet, SilenceCountsButASlowSteadyBodyDoesNot) {
     const Body body = readBody(stalled);
     EXPECT_EQ(body.bytes.size(), 1000u);
     EXPECT_EQ(body.error, ERROR_INTERNET_TIMEOUT);
+}
+
+TEST_F(Internet, AReceiveTimeOutOfTheSessionTakesThePlaceOfTheIdleOne) {
+    FixtureServer server;
+    ScopedTimeouts timeouts(std::chrono::seconds(10), std::chrono::seconds(30));
+    Handle session = openSession();
+    DWORD milliseconds = 300;
+    ASSERT_TRUE(InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds, 4));
+    const auto started = std::chrono::steady_clock::now();
+    Handle stalled = openUrl(session, server.url("/bytes/5000?stall=1000"));
+    ASSERT_TRUE(stalled);
+    const Body body = readBody(stalled);
+    EXPECT_EQ(body.bytes, fixtureBytes(0, 1000));
+    EXPECT_EQ(body.error, ERROR_INTERNET_TIMEOUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "not the 30 s";
+
+    milliseconds = 0;
+    EXPECT_FALSE(InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds, 4));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds, 2));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+// A text field of the final response, or the error of its query.
+std::variant<std::u16string, DWORD> textFieldOf(const Handle& request, DWORD level,
+                                                std::u16string name = u"") {
+    std::u16string buffer = name;
+    buffer.resize(std::max<std::size_t>(name.size() + 1, 4));
+    DWORD length = DWORD(buffer.size() * 2);
+    if (!HttpQueryInfoW(request.get(), level, buffer.data(), &length, nullptr)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return GetLastError();
+        EXPECT_EQ(length % 2, 0u);
+        buffer = name;
+        buffer.resize(length / 2);
+        if (!HttpQueryInfoW(request.get(), level, buffer.data(), &length, nullptr))
+            return GetLastError();
+    }
+    EXPECT_EQ(buffer[length / 2], u'\0') << "terminated";
+    return buffer.substr(0, length / 2);
+}
+
+TEST_F(Internet, ARangeRequestGetsTheRestAndItsValidatorsCanBeRead) {
+    FixtureServer server;
+    Handle session = openSession();
+    const std::u16string url = platform::toWide(server.url("/bytes/10000?validator=both"));
+    const std::u16string headers = u"Range: bytes=9000-\r\nIf-Range: \"bytes-10000\"\r\n";
+    Handle request(InternetOpenUrlW(session.get(), url.c_str(), headers.c_str(), DWORD(-1), kOpenFlags, 0));
+    ASSERT_TRUE(request) << GetLastError();
+    EXPECT_EQ(statusOf(request), 206u);
+    EXPECT_EQ(contentLengthOf(request), 1000u);
+    EXPECT_EQ(textFieldOf(request, HTTP_QUERY_ETAG),
+              (std::variant<std::u16string, DWORD>(u"\"bytes-10000\"")));
+    EXPECT_EQ(textFieldOf(request, HTTP_QUERY_LAST_MODIFIED),
+              (std::variant<std::u16string, DWORD>(u"Tue, 01 Dec 2026 10:00:00 GMT")));
+    EXPECT_EQ(textFieldOf(request, HTTP_QUERY_CUSTOM, u"content-range"),
+              (std::variant<std::u16string, DWORD>(u"bytes 9000-9999/10000")));
+    EXPECT_EQ(textFieldOf(request, HTTP_QUERY_CUSTOM, u"X-None"),
+              (std::variant<std::u16string, DWORD>(DWORD(ERROR_HTTP_HEADER_NOT_FOUND))));
+    EXPECT_EQ(readBody(request).bytes, fixtureBytes(9000, 1000));
+
+    // The headers go out again with a send; other headers are refused.
+    ASSERT_TRUE(HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0));
+    EXPECT_EQ(statusOf(request), 206u);
+    const auto log = server.waitForRequests(2);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].header("Range"), "bytes=9000-");
+    EXPECT_EQ(log[1].header("If-Range"), "\"bytes-10000\"");
+    const std::u16string smuggled = u"Range: bytes=1-\r\nHost: elsewhere\r\n";
+    EXPECT_EQ(InternetOpenUrlW(session.get(), url.c_str(), smuggled.c_str(), DWORD(-1), kOpenFlags, 0),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 namespace {

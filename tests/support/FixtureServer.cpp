@@ -27,6 +27,8 @@ std::vector<std::string> serverCommand(const FixtureOptions& options, const std:
         argv.insert(argv.end(), {"--root", options.root.string()});
     for (const auto& [path, target] : options.routes)
         argv.insert(argv.end(), {"--route", path + "=" + target});
+    if (options.ignoreRanges)
+        argv.push_back("--ignore-ranges");
     if (!options.tlsCertificate.empty())
         argv.insert(argv.end(),
                     {"--tls-cert", options.tlsCertificate.string(), "--tls-key", options.tlsKey.string()});
@@ -108,6 +110,13 @@ std::vector<LoggedRequest> FixtureServer::waitForRequests(std::size_t count,
             return logged;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::size_t FixtureServer::requestsFor(std::string_view target) const {
+    std::size_t count = 0;
+    for (const auto& request : requests())
+        count += request.target == target ? 1 : 0;
+    return count;
 }
 
 std::string fixtureBytes(std::uint64_t offset, std::size_t size) {

@@ -25,6 +25,7 @@ struct FixtureOptions {
     std::vector<std::pair<std::string, std::string>> routes{};  // request path -> path answered
     std::filesystem::path tlsCertificate{};                     // with tlsKey: serve TLS
     std::filesystem::path tlsKey{};
+    bool ignoreRanges = false; // /files/ answers every Range with the whole file
 };
 
 // One request as the server logged it.
@@ -58,6 +59,8 @@ public:
     // Waits (at most timeout) until count requests are logged and all of them are answered.
     std::vector<LoggedRequest>
     waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // How many of the requests logged so far asked for exactly target (path and query).
+    std::size_t requestsFor(std::string_view target) const;
 
 private:
     TempFolder m_folder;

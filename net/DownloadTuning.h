@@ -1,0 +1,24 @@
+#pragma once
+// The limits a resilient download runs with: pauses between tries, when silence or a trickle counts
+// as a stall, and the free space the temporary folder keeps. Each has a default and an environment
+// variable (seconds may have a fraction), so tests and slow links can change them.
+
+#include "platform/base/WinTypes.h"
+
+#include <chrono>
+
+struct DownloadTuning {
+    // The pause before the first retry; each further one doubles it (FENNICK_RETRY_PAUSE_SECONDS).
+    std::chrono::milliseconds retryPause{1000};
+    // No byte for this long counts as a cut connection (FENNICK_STALL_SECONDS).
+    std::chrono::milliseconds stallTimeout{60000};
+    // Fewer bytes a second than this, averaged over lowSpeedTime, count as a stall too
+    // (FENNICK_LOW_SPEED_LIMIT in bytes a second, 0 turns the check off; FENNICK_LOW_SPEED_SECONDS).
+    ULONGLONG lowSpeedLimit = 1024;
+    std::chrono::milliseconds lowSpeedTime{60000};
+    // The free bytes a download leaves on the temporary folder's file system (FENNICK_DISK_RESERVE_MB).
+    ULONGLONG diskReserve = 64ull << 20;
+
+    // The defaults, with every variable that is set to a valid number taking their place.
+    static DownloadTuning FromEnvironment();
+};
