@@ -2,6 +2,7 @@
 // The application object of Fennick: it owns the text table and the task-dialog entry for the
 // whole run and carries the services every dialog reaches through it.
 
+#include "app/TextSection.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/WinApp.h"
@@ -21,8 +22,6 @@ class CFennickApp;
 // dialogs, so every layer below the program links without them.
 using FENNICK_STARTUP = BOOL (*)(CFennickApp& app);
 extern FENNICK_STARTUP g_pfnFennickStartup;
-
-using TEXT_TABLE = std::map<std::u16string, std::u16string>;
 
 class CFennickApp : public CWinApp {
 public:

@@ -2,6 +2,7 @@
 #include "app/BuiltInTexts.h"
 #include "app/Diagnostics.h"
 #include "app/FennickApp.h"
+#include "app/TextSection.h"
 
 #include "platform/base/NumberText.h"
 #include "platform/kernel/Language.h"
@@ -10,13 +11,9 @@
 
 #include <optional>
 
-namespace {
-
 using platform::XmlDocument;
 using platform::XmlNode;
 
-// The language section for user language L: the first whose bits are all in L, else the last
-// one that has bits 0 and 3 set.
 std::optional<XmlNode> ChooseSection(const XmlDocument& doc, LANGID langId) {
     const auto sections = doc.getElementsByTagName(u"language");
     std::optional<XmlNode> fallback;
@@ -42,6 +39,8 @@ void FillFromSection(TEXT_TABLE& table, const XmlNode& section) {
         table[child.attributeText(u"id").value_or(u"")] = child.text();
     }
 }
+
+namespace {
 
 void FillBuiltIn(TEXT_TABLE& table, LANGID langId) {
     const bool german = (langId & 7) == 7;

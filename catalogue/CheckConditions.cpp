@@ -2,6 +2,7 @@
 #include "catalogue/CPrerequisite.h"
 
 #include "app/WriteLog.h"
+#include "catalogue/RegistryRoot.h"
 #include "platform/base/CaseCompare.h"
 #include "platform/base/TextFormat.h"
 #include "platform/registry/Registry.h"
@@ -24,18 +25,6 @@ const REGISTRY_ROOT kRoots[] = {
     {u"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
     {u"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
 };
-
-// The root whose name stands at the very start of the path, letters compared in capitals; null for none.
-HKEY findRoot(const std::u16string& strPath) {
-    std::u16string strUpper = strPath;
-    for (auto& c : strUpper)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - (u'a' - u'A'));
-    for (const auto& root : kRoots)
-        if (strUpper.starts_with(root.strName))
-            return root.hKey;
-    return nullptr;
-}
 
 // The characters after the first backslash, as written; the whole path when there is none.
 std::u16string subKeyOf(const std::u16string& strPath) {
@@ -97,7 +86,7 @@ BOOL checkCondition(const CCondition& condition) {
     if (condition.m_nType != CCondition::TYPE_REGISTRY)
         return TRUE;
     const REGSAM samDesired = condition.m_bWow6432 ? (KEY_READ | KEY_WOW64_32KEY) : KEY_READ;
-    const HKEY hRoot = findRoot(condition.m_strPath);
+    const HKEY hRoot = FindRegistryRoot(condition.m_strPath);
     if (hRoot == nullptr)
         return FALSE;
     platform::UniqueHKey key;
@@ -122,6 +111,17 @@ BOOL checkCondition(const CCondition& condition) {
 }
 
 } // namespace
+
+HKEY FindRegistryRoot(const std::u16string& strPath) {
+    std::u16string strUpper = strPath;
+    for (auto& c : strUpper)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - (u'a' - u'A'));
+    for (const auto& root : kRoots)
+        if (strUpper.starts_with(root.strName))
+            return root.hKey;
+    return nullptr;
+}
 
 BOOL CPrerequisite::CheckConditions() {
     BOOL bResult = TRUE;

@@ -5,21 +5,17 @@
 #include "platform/base/NumberText.h"
 #include "platform/kernel/Language.h"
 
-#include <initializer_list>
 #include <optional>
-#include <utility>
 
 namespace {
-
-using WORD_VALUE = std::pair<std::u16string_view, int>;
 
 BOOL hasAttribute(const platform::XmlNode& node, std::u16string_view name) {
     return node.attributeText(name) ? TRUE : FALSE;
 }
 
 // The number of the attribute's word, matched exactly; the default for an absent or unknown word.
-int wordAttribute(const platform::XmlNode& node, std::u16string_view name,
-                  std::initializer_list<WORD_VALUE> words, int nDefault) {
+int wordAttribute(const platform::XmlNode& node, std::u16string_view name, std::span<const WORD_VALUE> words,
+                  int nDefault) {
     const auto text = node.attributeText(name);
     if (!text)
         return nDefault;
@@ -38,26 +34,14 @@ void readTextAttribute(const platform::XmlNode& node, std::u16string_view name, 
 
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node) {
     auto pCondition = std::make_unique<CCondition>();
-    pCondition->m_nType = wordAttribute(
-        node, u"type",
-        {{u"registry", CCondition::TYPE_REGISTRY}, {u"filesystem", CCondition::TYPE_FILESYSTEM}},
-        CCondition::TYPE_NONE);
-    pCondition->m_nCheck = wordAttribute(node, u"check",
-                                         {{u"any", CCondition::CHECK_ANY},
-                                          {u"value", CCondition::CHECK_VALUE},
-                                          {u"none", CCondition::CHECK_NONE}},
-                                         CCondition::CHECK_NOT_GIVEN);
-    pCondition->m_bWow6432 = wordAttribute(node, u"wow6432", {{u"true", TRUE}}, FALSE);
+    pCondition->m_nType = wordAttribute(node, u"type", CONDITION_TYPES, CCondition::TYPE_NONE);
+    pCondition->m_nCheck = wordAttribute(node, u"check", CONDITION_CHECKS, CCondition::CHECK_NOT_GIVEN);
+    static constexpr WORD_VALUE kTrue[] = {{u"true", TRUE}};
+    pCondition->m_bWow6432 = wordAttribute(node, u"wow6432", kTrue, FALSE);
     readTextAttribute(node, u"path", pCondition->m_strPath);
     readTextAttribute(node, u"name", pCondition->m_strName);
     readTextAttribute(node, u"value", pCondition->m_strValue);
-    pCondition->m_nOperator = wordAttribute(node, u"operator",
-                                            {{u"gt", CCondition::OPERATOR_GT},
-                                             {u"gte", CCondition::OPERATOR_GTE},
-                                             {u"e", CCondition::OPERATOR_E},
-                                             {u"lte", CCondition::OPERATOR_LTE},
-                                             {u"lt", CCondition::OPERATOR_LT}},
-                                            CCondition::OPERATOR_E);
+    pCondition->m_nOperator = wordAttribute(node, u"operator", CONDITION_OPERATORS, CCondition::OPERATOR_E);
     return pCondition;
 }
 
@@ -69,9 +53,7 @@ std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node) {
     if (const auto version = node.attributeText(u"winVersion"))
         pFile->m_dWinVersion = _wtof(*version);
     pFile->m_nEnvironment =
-        wordAttribute(node, u"environment",
-                      {{u"x86", CPrereqFile::ENVIRONMENT_X86}, {u"x64", CPrereqFile::ENVIRONMENT_X64}},
-                      CPrereqFile::ENVIRONMENT_ANY);
+        wordAttribute(node, u"environment", FILE_ENVIRONMENTS, CPrereqFile::ENVIRONMENT_ANY);
     pFile->m_bMainFile = hasAttribute(node, u"isMainFile");
     return pFile;
 }
@@ -92,7 +74,6 @@ BOOL selectPrereqFile(const CPrereqFile& file) {
 }
 
 std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std::u16string* pstrLoadError) {
-    auto pPrerequisite = std::make_unique<CPrerequisite>();
     // Without the XML component the document stays empty, as for a file that cannot be loaded.
     auto pDocument = platform::XmlDocument::create();
     std::u16string strLoadError;
@@ -108,6 +89,12 @@ std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std:
         if (pstrLoadError != nullptr)
             *pstrLoadError = strLoadError;
     }
+    return ReadPrerequisite(pDocument.get(), selectPrereqFile);
+}
+
+std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDocument,
+                                                BOOL (*select)(const CPrereqFile&)) {
+    auto pPrerequisite = std::make_unique<CPrerequisite>();
     const auto elements = [&](std::u16string_view name) {
         return pDocument ? pDocument->getElementsByTagName(name) : platform::XmlNodeList();
     };
@@ -121,7 +108,7 @@ std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std:
     const auto files = elements(u"file");
     for (long i = 0; i < files.length(); ++i) {
         auto pFile = ReadPrereqFile(files.item(i));
-        if (!selectPrereqFile(*pFile))
+        if (!select(*pFile))
             continue;
         if (pFile->m_bMainFile)
             pPrerequisite->m_pMainFile = pFile.get();

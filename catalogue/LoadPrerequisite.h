@@ -7,13 +7,21 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // A new description from the file at path, keeping only the files that suit this machine; never
 // null. A file that cannot be loaded gives a description without conditions, files or run entry;
 // then *pstrLoadError, when given, says why (it is left empty for a file that loads).
 std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path,
                                                 std::u16string* pstrLoadError = nullptr);
+
+// Reads the conditions, the files that select keeps and the run entry of a loaded document; a
+// null document gives a description without conditions, files or run entry.
+std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDocument,
+                                                BOOL (*select)(const CPrereqFile&));
 
 // A condition element read by its attributes; unknown words leave the defaults.
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node);
@@ -23,3 +31,20 @@ std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node);
 
 // TRUE when the file suits this machine's language, system version and architecture.
 BOOL selectPrereqFile(const CPrereqFile& file);
+
+// The words an attribute may hold, each with the number it reads as; any other word leaves the
+// member's default.
+using WORD_VALUE = std::pair<std::u16string_view, int>;
+inline constexpr WORD_VALUE CONDITION_TYPES[] = {{u"registry", 1}, {u"filesystem", 2}};
+inline constexpr WORD_VALUE CONDITION_CHECKS[] = {{u"any", 1}, {u"value", 2}, {u"none", 3}};
+inline constexpr WORD_VALUE CONDITION_OPERATORS[] = {
+    {u"gt", 1}, {u"gte", 2}, {u"e", 3}, {u"lte", 4}, {u"lt", 5}};
+inline constexpr WORD_VALUE FILE_ENVIRONMENTS[] = {{u"x86", 2}, {u"x64", 3}};
+
+// The attributes read from each element of a description; any other is not read. A file's
+// sha256 is its digest, 64 hexadecimal digits.
+inline constexpr std::u16string_view CONDITION_ATTRIBUTES[] = {u"type", u"check", u"wow6432", u"path",
+                                                               u"name", u"value", u"operator"};
+inline constexpr std::u16string_view FILE_ATTRIBUTES[] = {u"winLanguage", u"winVersion", u"environment",
+                                                          u"isMainFile", u"sha256"};
+inline constexpr std::u16string_view RUN_ATTRIBUTES[] = {u"cmdLine", u"mainFile"};

@@ -2,6 +2,7 @@
 #include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
+#include "catalogue/ReadCatalogue.h"
 #include "install/MainDlg.h"
 
 #include "platform/base/TextFormat.h"
@@ -33,16 +34,12 @@ BOOL CMainDlg::ParseConfig() {
     }
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2a)", u"");
-    const auto components = pDoc->getElementsByTagName(u"components");
-    if (components.length() > 0)
-        m_strBaseUri = components.item(0).attributeText(u"baseUri").value_or(u"");
+    m_strBaseUri = ReadBaseUri(*pDoc);
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2b)", u"");
     const auto elements = pDoc->getElementsByTagName(u"component");
-    for (long i = 0; i < elements.length(); ++i) {
-        const platform::XmlNode element = elements.item(i);
-        m_pComponents->push_back(COMPONENT{element.attributeText(u"name").value_or(u""), element.text()});
-    }
+    for (long i = 0; i < elements.length(); ++i)
+        m_pComponents->push_back(ReadComponent(elements.item(i)));
     pDoc.reset();
 
     WriteLog(u"CMainDlg::ParseConfig", u"(End)", u"");

@@ -1,5 +1,6 @@
 #include "platform/trust/SignatureCheck.h"
 
+#include "platform/base/WideString.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Time.h"
 #include "platform/kernel/TrustErrors.h"
@@ -124,7 +125,41 @@ HRESULT checkDigest(CMS_ContentInfo* cms, HANDLE file) {
     return CMS_verify(cms, nullptr, nullptr, content.get(), nullptr, flags) == 1 ? S_OK : TRUST_E_BAD_DIGEST;
 }
 
+// The certificate's common name, or its whole subject on one line without one.
+std::string certificateName(X509* certificate) {
+    X509_NAME* subject = X509_get_subject_name(certificate);
+    char name[256] = {0};
+    if (X509_NAME_get_text_by_NID(subject, NID_commonName, name, sizeof name) > 0)
+        return name;
+    openssl::Bio out(BIO_new(BIO_s_mem()));
+    if (!out || X509_NAME_print_ex(out.get(), subject, 0, XN_FLAG_ONELINE) < 0)
+        return {};
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out.get(), &data);
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
 } // namespace
+
+std::u16string detachedSignerNames(HANDLE signatureFile) {
+    ErrorQueueGuard clearErrors;
+    if (fileDescriptor(signatureFile) < 0)
+        return {};
+    openssl::Cms cms = readSignature(signatureFile);
+    if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+        return {};
+    STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms.get());
+    CMS_set1_signers_certs(cms.get(), nullptr, 0);
+    std::string names;
+    for (int i = 0; signers && i < sk_CMS_SignerInfo_num(signers); ++i) {
+        X509* signer = nullptr;
+        CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(signers, i), nullptr, &signer, nullptr, nullptr);
+        if (signer == nullptr)
+            continue;
+        names += (names.empty() ? "" : ", ") + certificateName(signer);
+    }
+    return toWide(names);
+}
 
 HRESULT checkDetachedSignature(HANDLE file, HANDLE signatureFile, RevocationScope revocation) {
     ErrorQueueGuard clearErrors;

@@ -3,6 +3,8 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <string>
+
 namespace platform {
 
 // Which certificates must be shown not revoked by a revocation list of the trusted publishers.
@@ -13,5 +15,10 @@ enum class RevocationScope { None, Signer, WholeChain };
 // INVALID_HANDLE_VALUE when there is none. Returns 0 when the signature covers exactly those
 // bytes, its signer may sign code and its chain ends in a trusted publisher; else the trust code.
 HRESULT checkDetachedSignature(HANDLE file, HANDLE signatureFile, RevocationScope revocation);
+
+// The names of the signers of the detached signature in signatureFile (an open kernel file
+// handle): each one's common name, or its whole subject without one, joined by ", "; empty when
+// the signature cannot be read or carries no signer certificate. Says nothing about trust.
+std::u16string detachedSignerNames(HANDLE signatureFile);
 
 } // namespace platform

@@ -4,9 +4,12 @@
 #include "TestAuthority.h"
 
 #include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FormatMessage.h"
+#include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
+#include "platform/trust/SignatureCheck.h"
 #include "platform/trust/WinTrust.h"
 
 #include <functional>
@@ -368,6 +371,41 @@ TEST(TrustMessages, EveryResultHasItsOwnTextInEnglishAndGerman) {
     }
     EXPECT_EQ(systemText(TRUST_E_NOSIGNATURE, 0x0409), u"No signature was found for the file.\r\n");
     EXPECT_EQ(systemText(TRUST_E_NOSIGNATURE, 0x0407), u"Für die Datei wurde keine Signatur gefunden.\r\n");
+}
+
+// The file opened for reading; the handle closes with the result.
+platform::UniqueHandle openForReading(const fs::path& path) {
+    const std::u16string wide = platform::toWide(path.string());
+    return platform::UniqueHandle(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+TEST_F(TrustTest, SignatureNamesItsSignerWhateverTheTrust) {
+    signWith(m_authority.issueSigner(SignerKind::CodeSigning, "Zentrova Publisher"));
+    EXPECT_EQ(platform::detachedSignerNames(openForReading(signature()).get()), u"Zentrova Publisher");
+    signWith(TestAuthority("Unlisted CA").issueSigner(SignerKind::CodeSigning, "Mallory"),
+             {.form = SignatureForm::Pem});
+    EXPECT_EQ(platform::detachedSignerNames(openForReading(signature()).get()), u"Mallory")
+        << "untrusted, PEM";
+    writeFileBytes(signature(), "not a signature");
+    EXPECT_EQ(platform::detachedSignerNames(openForReading(signature()).get()), u"");
+    EXPECT_EQ(platform::detachedSignerNames(INVALID_HANDLE_VALUE), u"");
+}
+
+TEST_F(TrustTest, FileDigestIsTheSha256OfEveryByte) {
+    const struct {
+        std::string bytes;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(200000, 'a'), "2287d207f24a941ff3b56c04c8a25ad56b63e3023207b3bb5b4ac0c9869d74be"},
+    };
+    for (const auto& c : cases) {
+        writeFileBytes(m_installer, c.bytes);
+        EXPECT_EQ(platform::sha256Hex(openForReading(m_installer).get()), c.digest) << c.bytes.size();
+    }
+    EXPECT_EQ(platform::sha256Hex(INVALID_HANDLE_VALUE), "");
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+#include "catalogue/ReadCatalogue.h"
+
+std::u16string ReadBaseUri(const platform::XmlDocument& doc) {
+    // Only the first components element counts.
+    const auto components = doc.getElementsByTagName(u"components");
+    return components.length() > 0 ? components.item(0).attributeText(u"baseUri").value_or(u"")
+                                   : std::u16string();
+}
+
+COMPONENT ReadComponent(const platform::XmlNode& element) {
+    return COMPONENT{element.attributeText(u"name").value_or(u""), element.text()};
+}

@@ -1,0 +1,224 @@
+#include "checker/DescriptionCheck.h"
+
+#include "app/WriteLog.h"
+#include "catalogue/LoadPrerequisite.h"
+#include "catalogue/RegistryRoot.h"
+#include "checker/ElementCheck.h"
+#include "platform/base/CaseCompare.h"
+
+#include <algorithm>
+
+namespace checker {
+
+namespace {
+
+using platform::XmlNode;
+
+bool isSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
+// Leading "/" are separators after the folder's own, as Fennick reads a name.
+std::u16string withoutLeadingSlashes(const std::u16string& name) {
+    return name.substr(std::min(name.find_first_not_of(u'/'), name.size()));
+}
+
+std::u16string quoted(const std::u16string& text) {
+    return u"\"" + text + u"\"";
+}
+
+bool isWordOf(const std::u16string& text, std::span<const WORD_VALUE> words) {
+    return std::ranges::any_of(words, [&](const WORD_VALUE& word) { return word.first == text; });
+}
+
+std::u16string wordsOf(std::span<const WORD_VALUE> words) {
+    std::u16string text;
+    for (const auto& word : words)
+        text += (text.empty() ? u"" : u", ") + std::u16string(word.first);
+    return text;
+}
+
+// An error when the attribute holds a word the reader does not know; consequence says what Fennick
+// does then.
+void checkWord(const XmlNode& element, std::u16string_view name, std::span<const WORD_VALUE> words,
+               const std::u16string& consequence, const std::u16string& file, CheckReport& report) {
+    const auto text = element.attributeText(name);
+    if (text && !isWordOf(*text, words))
+        report.error(positionOf(file, element), u"unknown " + std::u16string(name) + u" " + quoted(*text) +
+                                                    u" (" + wordsOf(words) + u"): " + consequence);
+}
+
+// True when the text starts, after white space and a sign, with a digit: a number the reader takes.
+bool startsWithNumber(const std::u16string& text, bool decimalPoint) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+        ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    if (decimalPoint && i < text.size() && text[i] == u'.')
+        ++i;
+    return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+}
+
+bool isDigestText(const std::u16string& text) {
+    return text.size() == 64 && std::ranges::all_of(text, [](char16_t c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+           });
+}
+
+std::u16string lowerCase(std::u16string text) {
+    for (auto& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + (u'a' - u'A'));
+    return text;
+}
+
+void checkCondition(const XmlNode& element, const std::u16string& file, CheckReport& report) {
+    checkAttributes(element, CONDITION_ATTRIBUTES, file, report);
+    const Position where = positionOf(file, element);
+    if (!element.attributeText(u"type"))
+        report.error(where, u"condition without type: Fennick ignores it");
+    checkWord(element, u"type", CONDITION_TYPES, u"Fennick ignores the condition", file, report);
+    checkWord(element, u"check", CONDITION_CHECKS, u"Fennick treats it as none", file, report);
+    checkWord(element, u"operator", CONDITION_OPERATORS, u"Fennick compares with e", file, report);
+    const auto pCondition = ReadCondition(element);
+    if (pCondition->m_nType == CCondition::TYPE_FILESYSTEM)
+        report.warning(where, u"filesystem conditions are not tested: this one always holds");
+    if (pCondition->m_nType == CCondition::TYPE_REGISTRY &&
+        FindRegistryRoot(pCondition->m_strPath) == nullptr)
+        report.error(where, u"registry path " + quoted(pCondition->m_strPath) +
+                                u" starts with no root Fennick knows (HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
+                                u"HKEY_LOCAL_MACHINE): the condition never holds");
+}
+
+DescribedFile checkFile(const XmlNode& element, const std::u16string& file, CheckReport& report) {
+    checkAttributes(element, FILE_ATTRIBUTES, file, report);
+    const auto pFile = ReadPrereqFile(element);
+    DescribedFile described{pFile->m_strFile, std::nullopt, positionOf(file, element)};
+    const Position& where = described.where;
+    const std::u16string& name = described.strName;
+    const std::u16string strLocal = withoutLeadingSlashes(name);
+    if (name.empty())
+        report.error(where, u"file without a name");
+    else if (leavesFolder(name))
+        report.error(where,
+                     u"file name " + quoted(name) + u" leaves the temporary folder: Fennick refuses it");
+    else if (_wcsicmp(strLocal, kTraceFileName) == 0)
+        report.error(where, u"file name " + quoted(name) +
+                                u" is the name of Fennick's trace file: Fennick refuses it");
+    else if (const auto slash = std::ranges::find_if(strLocal, isSeparator); slash != strLocal.end())
+        report.warning(where, u"file name " + quoted(name) +
+                                  u" has a folder part: Fennick refuses it unless the folder " +
+                                  quoted(std::u16string(strLocal.begin(), slash)) +
+                                  u" already exists in its temporary folder");
+    const auto environment = element.attributeText(u"environment");
+    if (environment && !isWordOf(*environment, FILE_ENVIRONMENTS))
+        report.warning(where, u"environment " + quoted(*environment) + u" is neither " +
+                                  wordsOf(FILE_ENVIRONMENTS) +
+                                  u": Fennick keeps the file on every architecture");
+    if (const auto language = element.attributeText(u"winLanguage");
+        language && !startsWithNumber(*language, false))
+        report.error(where, u"winLanguage " + quoted(*language) +
+                                u" is not a number: Fennick reads 0 and keeps the file for every language");
+    if (const auto version = element.attributeText(u"winVersion");
+        version && !startsWithNumber(*version, true))
+        report.error(where, u"winVersion " + quoted(*version) +
+                                u" is not a number: Fennick reads 0 and keeps the file for every version");
+    if (const auto digest = element.attributeText(u"sha256")) {
+        if (isDigestText(*digest))
+            described.sha256 = lowerCase(*digest);
+        else
+            report.error(where, u"sha256 " + quoted(*digest) + u" is not 64 hexadecimal digits");
+    }
+    return described;
+}
+
+BOOL keepEveryFile(const CPrereqFile&) {
+    return TRUE;
+}
+
+bool hasFile(const std::vector<DescribedFile>& files, const std::u16string& name) {
+    return std::ranges::any_of(files, [&](const DescribedFile& f) { return f.strName == name; });
+}
+
+void checkRun(const platform::XmlDocument& doc, DescriptionContent& content, const std::u16string& file,
+              CheckReport& report) {
+    const auto runs = doc.getElementsByTagName(u"run");
+    for (long i = 0; i < runs.length(); ++i)
+        checkAttributes(runs.item(i), RUN_ATTRIBUTES, file, report);
+    content.runWhere = runs.length() > 0 ? positionOf(file, runs.item(runs.length() - 1)) : Position{file};
+    content.strRun = ReadPrerequisite(&doc, keepEveryFile)->m_strRun;
+    if (runs.length() == 0) {
+        report.error(content.runWhere, u"no run element: Fennick would have no installer to start");
+        return;
+    }
+    if (content.strRun.empty()) {
+        report.error(content.runWhere,
+                     u"the run entry is empty (a run element without text, and no file marked "
+                     u"isMainFile for its mainFile)");
+        return;
+    }
+    if (!hasFile(content.files, content.strRun))
+        report.error(content.runWhere,
+                     u"the run entry " + quoted(content.strRun) + u" is not in the file list");
+    else if (!hasFile(content.files, content.strRun + u".p7s"))
+        report.error(content.runWhere,
+                     u"the signature " + quoted(content.strRun + u".p7s") +
+                         u" of the run entry is not in the file list: Fennick would refuse to "
+                         u"start it");
+}
+
+} // namespace
+
+bool leavesFolder(const std::u16string& name) {
+    // A leading backslash or a drive roots the name.
+    const std::u16string strName = withoutLeadingSlashes(name);
+    if (strName.empty() || strName[0] == u'\\')
+        return true;
+    if (strName.size() >= 2 && strName[1] == u':')
+        return true;
+    std::size_t begin = 0;
+    while (begin <= strName.size()) {
+        const auto end =
+            std::find_if(strName.begin() + static_cast<std::ptrdiff_t>(begin), strName.end(), isSeparator);
+        const std::size_t endIndex = static_cast<std::size_t>(end - strName.begin());
+        if (strName.compare(begin, endIndex - begin, u"..") == 0)
+            return true;
+        begin = endIndex + 1;
+    }
+    return false;
+}
+
+DescriptionContent checkDescription(const platform::XmlDocument& doc, const std::u16string& file,
+                                    CheckReport& report) {
+    DescriptionContent content;
+    const auto conditions = doc.getElementsByTagName(u"condition");
+    for (long i = 0; i < conditions.length(); ++i)
+        checkCondition(conditions.item(i), file, report);
+    const auto files = doc.getElementsByTagName(u"file");
+    for (long i = 0; i < files.length(); ++i)
+        content.files.push_back(checkFile(files.item(i), file, report));
+    checkRun(doc, content, file, report);
+    return content;
+}
+
+void noteMachineChoice(const platform::XmlDocument& doc, const std::u16string& file,
+                       const std::u16string& component, CheckReport& report) {
+    const auto pPrerequisite = ReadPrerequisite(&doc, selectPrereqFile);
+    if (pPrerequisite->CheckConditions()) {
+        report.note(Position{file},
+                    u"component " + quoted(component) +
+                        u": every condition holds here, so Fennick would count it as present and "
+                        u"install nothing");
+        return;
+    }
+    std::u16string chosen;
+    for (const auto& pFile : *pPrerequisite->m_pFiles)
+        chosen += (chosen.empty() ? u"" : u", ") + pFile->m_strFile;
+    report.note(Position{file}, u"component " + quoted(component) +
+                                    u": a condition fails here, so Fennick would install it: files " +
+                                    (chosen.empty() ? u"(none)" : chosen) + u"; run entry " +
+                                    quoted(pPrerequisite->m_strRun));
+}
+
+} // namespace checker

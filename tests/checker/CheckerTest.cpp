@@ -1,0 +1,328 @@
+// fennick-check, the real program: one fault at a time in a catalogue, a description or a site,
+// each found at its line; clean sites (the demo site among them) pass, locally and online.
+#include "ComponentSite.h"
+#include "RunProgram.h"
+#include "ScopedEnv.h"
+#include "TestAuthority.h"
+
+#include "app/BuiltInTexts.h"
+#include "platform/base/WideString.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace fs = std::filesystem;
+using testsupport::ComponentSite;
+using testsupport::ProgramRun;
+using testsupport::TempFolder;
+
+namespace {
+
+const std::string kInstaller = "#!/bin/sh\nexit 0\n";
+const std::string kInstallerDigest = "306c6ca7407560340797866e077e053627ad409277d1b9da58106fce4cf717cb";
+
+// The lines of these two texts are the lines the cases expect.
+const std::string kCatalogue = R"(<?xml version="1.0"?>
+<prerequisites>
+  <components baseUri="@BASE@">
+    <component name="Tool">tool.xml</component>
+  </components>
+</prerequisites>
+)";
+
+const std::string kDescription = R"(<?xml version="1.0"?>
+<prerequisite>
+  <condition type="registry" check="value" path="HKEY_LOCAL_MACHINE\SOFTWARE\Vendor\Tool" name="Version" value="1.0" operator="gte"/>
+  <file isMainFile="true" sha256="@DIGEST@">setup.sh</file>
+  <file>setup.sh.p7s</file>
+  <run mainFile="true" cmdLine="/quiet"/>
+</prerequisite>
+)";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty())
+        return text;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The text with the first placeholder, if it has one, filled in.
+std::string filled(std::string text, const std::string& placeholder, const std::string& value) {
+    const std::size_t at = text.find(placeholder);
+    return at == std::string::npos ? text : text.replace(at, placeholder.size(), value);
+}
+
+// A language section with every text Fennick uses, first of all one it never uses.
+std::string fullSectionWithUnusedKey() {
+    std::string section = "  <language win=\"9\">\n    <text id=\"L_UNUSED_TEXT\">never shown</text>\n"
+                          "    <text id=\"TITLE\">Tool Setup</text>\n";
+    for (const auto& text : BuiltInTexts())
+        section += "    <text id=\"" + platform::toUtf8(text.key) + "\">" + platform::toUtf8(text.english) +
+                   "</text>\n";
+    return section + "  </language>\n</prerequisites>";
+}
+
+testing::AssertionResult reports(const ProgramRun& run, const std::string& text) {
+    if (run.output.find(text) != std::string::npos)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no \"" << text << "\" in:\n" << run.output;
+}
+
+class CheckerTest : public testing::Test {
+protected:
+    CheckerTest() { fs::create_directories(m_home.path() / "tmp"); }
+
+    fs::path machine() const { return m_home.path() / "machine"; }
+    fs::path siteFolder() const { return m_site.file("tool.xml").parent_path(); }
+
+    ProgramRun check(const std::vector<std::string>& arguments) const {
+        return testsupport::runProgram(
+            FENNICK_CHECK_BIN, arguments, m_home.path(),
+            {"FENNICK_MACHINE_DIR=" + machine().string(),
+             "XDG_CONFIG_HOME=" + (m_home.path() / "config").string(),
+             "TMPDIR=" + (m_home.path() / "tmp").string(), "LC_ALL=en_US.UTF-8",
+             "http_proxy=", "https_proxy=", "HTTP_PROXY=", "HTTPS_PROXY=", "no_proxy=", "all_proxy="});
+    }
+
+    // The catalogue in the working folder, naming the site; the description and the signed
+    // installer on the site.
+    void writeSite(const std::string& catalogue, const std::string& description) const {
+        testsupport::writeFileBytes(m_home.path() / "Prerequisites.xml",
+                                    filled(catalogue, "@BASE@", m_site.baseUri() + "/"));
+        m_site.put("tool.xml", filled(description, "@DIGEST@", kInstallerDigest));
+        m_site.put("setup.sh", kInstaller);
+        m_site.signer().sign(m_site.file("setup.sh"));
+    }
+
+    TempFolder m_home;
+    ComponentSite m_site{machine()};
+};
+
+struct FaultCase {
+    const char* name;
+    std::string catalogueFrom, catalogueTo;     // one change of the catalogue
+    std::string descriptionFrom, descriptionTo; // or of the description
+    std::function<void(const ComponentSite&)> spoilSite;
+    std::string expected; // a line of the report, from the file name on
+    int exitCode;
+    std::string summary;
+};
+
+std::vector<FaultCase> faultCases() {
+    const std::string cat = "Prerequisites.xml:";
+    const std::string desc = "/tool.xml:";
+    return {
+        {"catalogue not well-formed", "  </components>", "  </component>", "", "", nullptr,
+         cat + "5:15: error: not a well-formed XML document: Opening and ending tag mismatch: components "
+               "line 3 and "
+               "component (Fennick cannot read it and reads Prerequisites.xml of its working folder instead)",
+         1, "1 error, 0 warnings"},
+        {"no base address", "<components baseUri=\"@BASE@\">", "<components>", "", "", nullptr,
+         cat + "3: error: the first <components> element has no base address (baseUri)", 1,
+         "1 error, 0 warnings"},
+        {"component without description file", ">tool.xml</component>", "></component>", "", "", nullptr,
+         cat + "4: error: component \"Tool\" has no description file name", 1, "1 error, 0 warnings"},
+        {"misspelt attribute", "name=\"Tool\"", "nmae=\"Tool\"", "", "", nullptr,
+         cat + "4: error: attribute \"nmae\" of <component> is not read by Fennick (it reads name)", 1,
+         "1 error, 1 warning"},
+        {"language section lacking texts", "</prerequisites>",
+         "  <language win=\"9\">\n    <text id=\"TITLE\">Tool Setup</text>\n  </language>\n</prerequisites>",
+         "", "", nullptr, cat + "6: error: language section win=\"9\" lacks ", 1, "1 error, 0 warnings"},
+        {"text Fennick never uses", "</prerequisites>", fullSectionWithUnusedKey(), "", "", nullptr,
+         cat + "7: warning: text \"L_UNUSED_TEXT\" is never used by Fennick", 0, "0 errors, 1 warning"},
+        {"description not well-formed", "", "", "<file>setup.sh.p7s</file>", "<file>setup.sh.p7s</fil>",
+         nullptr,
+         desc + "5:27: error: not a well-formed XML document: Opening and ending tag mismatch: file line 5 "
+                "and fil",
+         1, "1 error, 0 warnings"},
+        {"unknown condition type", "", "", "type=\"registry\"", "type=\"regestry\"", nullptr,
+         desc + "3: error: unknown type \"regestry\" (registry, filesystem): Fennick ignores the condition",
+         1, "1 error, 0 warnings"},
+        {"unknown check", "", "", "check=\"value\"", "check=\"exists\"", nullptr,
+         desc + "3: error: unknown check \"exists\" (any, value, none): Fennick treats it as none", 1,
+         "1 error, 0 warnings"},
+        {"unknown operator", "", "", "operator=\"gte\"", "operator=\"ge\"", nullptr,
+         desc + "3: error: unknown operator \"ge\" (gt, gte, e, lte, lt): Fennick compares with e", 1,
+         "1 error, 0 warnings"},
+        {"unknown registry root", "", "", "HKEY_LOCAL_MACHINE\\SOFTWARE", "HKLM\\SOFTWARE", nullptr,
+         desc + "3: error: registry path \"HKLM\\SOFTWARE\\Vendor\\Tool\" starts with no root Fennick knows",
+         1, "1 error, 0 warnings"},
+        {"unknown selection attribute", "", "", "<file>setup.sh.p7s</file>",
+         "<file winLang=\"7\">setup.sh.p7s</file>", nullptr,
+         desc + "5: error: attribute \"winLang\" of <file> is not read by Fennick", 1, "1 error, 0 warnings"},
+        {"file name with a folder part", "", "", "  <run", "  <file>x64\\data.bin</file>\n  <run",
+         [](const ComponentSite& site) { site.put("x64/data.bin", "data"); },
+         desc + "6: warning: file name \"x64\\data.bin\" has a folder part: Fennick refuses it unless the "
+                "folder "
+                "\"x64\" already exists in its temporary folder",
+         0, "0 errors, 1 warning"},
+        {"file name leaving the temporary folder", "", "", "  <run",
+         "  <file>x64\\..\\..\\evil.txt</file>\n  <run", nullptr,
+         desc +
+             "6: error: file name \"x64\\..\\..\\evil.txt\" leaves the temporary folder: Fennick refuses it",
+         1, "1 error, 0 warnings"},
+        {"file named like the trace file", "", "", "  <run", "  <file>/fennick.LOG</file>\n  <run",
+         [](const ComponentSite& site) { site.put("fennick.LOG", "log"); },
+         desc +
+             "6: error: file name \"/fennick.LOG\" is the name of Fennick's trace file: Fennick refuses it",
+         1, "1 error, 0 warnings"},
+        {"run entry not in the file list", "", "", "<run mainFile=\"true\" cmdLine=\"/quiet\"/>",
+         "<run cmdLine=\"/quiet\">other.sh</run>", nullptr,
+         desc + "6: error: the run entry \"other.sh\" is not in the file list", 1, "1 error, 0 warnings"},
+        {"malformed digest", "", "", "sha256=\"@DIGEST@\"", "sha256=\"306c6ca7\"", nullptr,
+         desc + "4: error: sha256 \"306c6ca7\" is not 64 hexadecimal digits", 1, "1 error, 0 warnings"},
+        {"file missing on the site", "", "", "  <run", "  <file>readme.txt</file>\n  <run", nullptr,
+         desc + "6: error: file \"readme.txt\" is not on the site", 1, "1 error, 0 warnings"},
+        {"digest mismatch", "", "", "", "",
+         [](const ComponentSite& site) {
+             site.put("setup.sh", "#!/bin/sh\nexit 1\n");
+             site.signer().sign(site.file("setup.sh"));
+         },
+         desc + "4: error: file \"setup.sh\" has the digest " +
+             "275239824e00e61b0a220e61a41791c7e9b4bd726f8b0c27077a338f8131c9dc, not the sha256 " +
+             kInstallerDigest,
+         1, "1 error, 0 warnings"},
+        {"untrusted publisher", "", "", "", "",
+         [](const ComponentSite& site) {
+             testsupport::TestAuthority("Other CA")
+                 .issueSigner(testsupport::SignerKind::CodeSigning, "Mallory Publisher")
+                 .sign(site.file("setup.sh"));
+         },
+         desc +
+             "6: error: the run entry \"setup.sh\" fails the signature check (signed by Mallory Publisher): ",
+         1, "1 error, 0 warnings"},
+    };
+}
+
+} // namespace
+
+TEST_F(CheckerTest, EachFaultIsFoundAtItsLine) {
+    for (const auto& c : faultCases()) {
+        SCOPED_TRACE(c.name);
+        writeSite(replaced(kCatalogue, c.catalogueFrom, c.catalogueTo),
+                  replaced(kDescription, c.descriptionFrom, c.descriptionTo));
+        if (c.spoilSite)
+            c.spoilSite(m_site);
+        const ProgramRun run = check({"Prerequisites.xml", "--site", siteFolder().string()});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(reports(run, c.expected));
+        EXPECT_TRUE(reports(run, "fennick-check: Prerequisites.xml: " + c.summary + "\n"));
+    }
+}
+
+TEST_F(CheckerTest, CleanSitePassesAndNamesThePublisher) {
+    writeSite(kCatalogue, kDescription);
+    const ProgramRun run = check({"Prerequisites.xml", "--site", siteFolder().string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(reports(run,
+                        "/tool.xml:6: note: the run entry \"setup.sh\" is signed by Fennick Test Publisher, "
+                        "a trusted publisher"));
+    EXPECT_TRUE(reports(run, "fennick-check: Prerequisites.xml: 0 errors, 0 warnings\n"));
+}
+
+TEST_F(CheckerTest, OnlineFetchesThroughTheEngineAndNamesAddresses) {
+    writeSite(kCatalogue, replaced(kDescription, "  <run", "  <file>readme.txt</file>\n  <run"));
+    ProgramRun run = check({"Prerequisites.xml", "--online"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string address = m_site.baseUri() + "/tool.xml";
+    EXPECT_TRUE(reports(run, address + ":6: error: file \"readme.txt\" is not on the site (" +
+                                 m_site.baseUri() + "/readme.txt): HttpQueryInfo"));
+    EXPECT_TRUE(reports(run, "404"));
+    EXPECT_TRUE(
+        reports(run, address + ":7: note: the run entry \"setup.sh\" is signed by Fennick Test Publisher"));
+    std::vector<std::string> paths;
+    for (const auto& request : m_site.server().requests())
+        paths.push_back(request.target);
+    for (const char* path :
+         {"/files/tool.xml", "/files/setup.sh", "/files/setup.sh.p7s", "/files/readme.txt"})
+        EXPECT_NE(std::find(paths.begin(), paths.end(), path), paths.end()) << path;
+
+    // A description the site does not have.
+    writeSite(replaced(kCatalogue, ">tool.xml<", ">missing.xml<"), kDescription);
+    run = check({"Prerequisites.xml", "--online"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(reports(run, "Prerequisites.xml:4: error: the description of component \"Tool\" (" +
+                                 m_site.baseUri() + "/missing.xml) cannot be had: HttpQueryInfo"));
+}
+
+TEST_F(CheckerTest, MachineSaysWhatFennickWouldDoHere) {
+    writeSite(kCatalogue,
+              replaced(kDescription, "  <run", "  <file winLanguage=\"7\">german.txt</file>\n  <run"));
+    m_site.put("german.txt", "Deutsch");
+    ProgramRun run = check({"Prerequisites.xml", "--site", siteFolder().string(), "--machine"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(reports(run,
+                        "Prerequisites.xml: note: for this user's language 0x0409 Fennick would show its "
+                        "built-in texts"));
+    EXPECT_TRUE(
+        reports(run, "note: component \"Tool\": a condition fails here, so Fennick would install it: files "
+                     "setup.sh, setup.sh.p7s; run entry \"setup.sh\""));
+
+    const ProgramRun add = testsupport::runProgram(
+        FENNICK_REG_BIN,
+        {"add", "HKLM\\SOFTWARE\\Vendor\\Tool", "/v", "Version", "/t", "REG_SZ", "/d", "1.2", "/f"},
+        m_home.path(), {"FENNICK_MACHINE_DIR=" + machine().string()});
+    ASSERT_EQ(add.exitCode, 0) << add.output;
+    run = check({"Prerequisites.xml", "--site", siteFolder().string(), "--machine"});
+    EXPECT_TRUE(reports(run,
+                        "note: component \"Tool\": every condition holds here, so Fennick would count it as "
+                        "present"));
+}
+
+TEST_F(CheckerTest, TheDemoSitePasses) {
+    const fs::path demo = fs::path(FENNICK_SOURCE_DIR) / "scripts/demo-site";
+    for (const char* description : {"runtime.xml", "fonts.xml", "data.xml"})
+        m_site.put(description, testsupport::readFileBytes(demo / description));
+    for (const char* installer : {"runtime-setup.sh", "fonts-setup.sh", "data-setup.sh"}) {
+        m_site.put(installer, kInstaller);
+        m_site.signer().sign(m_site.file(installer));
+    }
+    for (const char* file : {"fonts-de.txt", "sample-data.bin", "sample-data-32.bin"})
+        m_site.put(file, "demo data");
+    testsupport::writeFileBytes(m_home.path() / "Prerequisites.xml",
+                                replaced(testsupport::readFileBytes(demo / "Prerequisites.xml.in"),
+                                         "@BASE_URI@", m_site.baseUri() + "/"));
+    for (const auto& where : {std::vector<std::string>{"--site", siteFolder().string()}, {"--online"}}) {
+        std::vector<std::string> arguments{"Prerequisites.xml", "--machine"};
+        arguments.insert(arguments.end(), where.begin(), where.end());
+        const ProgramRun run = check(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(reports(run, "fennick-check: Prerequisites.xml: 0 errors, 0 warnings\n"));
+    }
+}
+
+TEST_F(CheckerTest, WhatKeepsItFromRunningGivesTwo) {
+    writeSite(kCatalogue, kDescription);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string expected;
+    } cases[] = {
+        {{"missing.xml"},
+         "fennick-check: the catalogue missing.xml cannot be read: The system cannot find the file "
+         "specified."},
+        {{"machine"}, "fennick-check: the catalogue machine cannot be read: it is a folder"},
+        {{}, "fennick-check: no catalogue named"},
+        {{"Prerequisites.xml", "--site", "x", "--online"},
+         "fennick-check: --site and --online exclude each other"},
+        {{"Prerequisites.xml", "--site"}, "fennick-check: --site needs a folder"},
+        {{"Prerequisites.xml", "--site", "no-such-folder"},
+         "fennick-check: the site folder no-such-folder is not a folder"},
+        {{"Prerequisites.xml", "--bogus"}, "fennick-check: unknown option --bogus"},
+        {{"Prerequisites.xml", "other.xml"}, "fennick-check: one catalogue only"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = check(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.expected << "\n" << run.output;
+        EXPECT_TRUE(reports(run, c.expected));
+    }
+    ProgramRun run = check({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.rfind("Usage: fennick-check CATALOGUE [--site FOLDER | --online] [--machine]\n", 0),
+              0u)
+        << run.output;
+    run = check({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "fennick-check " FENNICK_PROJECT_VERSION "\n");
+}
