@@ -1,9 +1,8 @@
 #include "app/Diagnostics.h"
 
-#include "platform/base/TextFormat.h"
-#include "platform/base/WideString.h"
+#include "app/ProgressLines.h"
 
-#include <cstdio>
+#include "platform/base/TextFormat.h"
 
 std::u16string OneLine(std::u16string_view text) {
     std::u16string line;
@@ -26,10 +25,8 @@ std::u16string OneLine(std::u16string_view text) {
 }
 
 void Diagnose(std::u16string_view text) {
-    const std::string line = "Fennick: " + platform::toUtf8(OneLine(text)) + "\n";
-    // One write, so that lines of processes sharing the stream do not interleave.
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    // The same stream as an unattended run's progress lines, so a download line still open ends first.
+    writeProgressLine(OneLine(text));
 }
 
 std::u16string ParseErrorText(const platform::XmlParseError& error) {

@@ -155,8 +155,10 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
             return TRUE;
         Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
                                         strRunFile, dwExitCode));
-        if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
+        if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
+            theApp.m_bRebootRequested = TRUE;
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
+        }
         return FALSE;
     }
     ShowInstallationError(GetLastError());

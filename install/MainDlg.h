@@ -56,8 +56,8 @@ protected:
     // path. A failure has been shown to the user and leaves as the engine's exception pointer.
     std::u16string DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress);
 
-    // Pushes the member texts into their labels.
-    void UpdateTexts() { UpdateData(FALSE); }
+    // Pushes the member texts into their labels; a quiet run also tells each new step on stderr.
+    void UpdateTexts();
 
     // The local path of a downloaded file: the temporary folder joined with fileName (leading "/"
     // staying inside it); empty when the name starts with a backslash or a drive, has a ".." part,
@@ -100,4 +100,5 @@ public:
 
 private:
     CBrush m_brushWhite;
+    std::u16string m_strStepTold; // the step a quiet run told last
 };
