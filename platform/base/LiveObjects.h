@@ -4,42 +4,50 @@
 // followed to memory that is gone.
 
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
-template <class T> class LiveObjects {
+// Holder is what the table keeps for a handle: the object's address (the closer destroys the
+// object), or a shared pointer when a call may still use the object while another thread closes it.
+template <class T, class Holder = T*> class LiveObjects {
 public:
     // Enters object under handle; most kinds use the object's own address as the handle.
-    void add(const void* handle, T* object) {
+    void add(const void* handle, Holder object) {
         const std::lock_guard<std::mutex> lock(m_lock);
-        m_objects[handle] = object;
+        m_objects[handle] = std::move(object);
     }
-    void add(T* object) { add(object, object); }
+    void add(T* object) requires std::is_same_v<Holder, T*> { add(object, object); }
 
-    // The live object that handle names; null for a null, unknown or closed handle.
-    T* find(const void* handle) const {
+    // The live object that handle names; empty for a null, unknown or closed handle.
+    Holder find(const void* handle) const {
         const std::lock_guard<std::mutex> lock(m_lock);
         const auto it = m_objects.find(handle);
-        return it != m_objects.end() ? it->second : nullptr;
+        return it != m_objects.end() ? it->second : Holder{};
     }
 
-    bool contains(const void* handle) const { return find(handle) != nullptr; }
+    bool contains(const void* handle) const {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_objects.count(handle) != 0;
+    }
 
-    // Forgets handle; the object it named (now the caller's to destroy), or null when it named none.
-    T* remove(const void* handle) {
+    // Forgets handle; what it named (for a plain address now the caller's to destroy), or empty
+    // when it named nothing.
+    Holder remove(const void* handle) {
         const std::lock_guard<std::mutex> lock(m_lock);
         const auto it = m_objects.find(handle);
         if (it == m_objects.end())
-            return nullptr;
-        T* object = it->second;
+            return Holder{};
+        Holder object = std::move(it->second);
         m_objects.erase(it);
         return object;
     }
 
 private:
     mutable std::mutex m_lock;
-    std::unordered_map<const void*, T*> m_objects;
+    std::unordered_map<const void*, Holder> m_objects;
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/Transaction.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/ui/AfxWin.h"
@@ -67,6 +68,11 @@ void* makeKey(const Scratch&) {
     RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\LiveHandles", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                     nullptr);
     return key;
+}
+
+void* makeTransaction(const Scratch&) {
+    HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    return transaction == INVALID_HANDLE_VALUE ? nullptr : transaction;
 }
 
 bool closeKey(void* key) {
@@ -130,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HandleKind{"File", makeFile, closeKernel, ERROR_INVALID_HANDLE},
                     HandleKind{"Process", makeProcess, closeKernel, ERROR_INVALID_HANDLE},
                     HandleKind{"RegistryKey", makeKey, closeKey, ERROR_INVALID_HANDLE},
+                    HandleKind{"Transaction", makeTransaction, closeKernel, ERROR_INVALID_HANDLE},
                     HandleKind{"InternetSession", makeSession, closeInternet, ERROR_INVALID_HANDLE},
                     HandleKind{"Brush", makeBrush, closeGdi, ERROR_INVALID_HANDLE},
                     HandleKind{"Window", makeWindow, closeWindow, ERROR_INVALID_WINDOW_HANDLE}),
