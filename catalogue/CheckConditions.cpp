@@ -5,6 +5,7 @@
 #include "catalogue/RegistryRoot.h"
 #include "platform/base/CaseCompare.h"
 #include "platform/base/TextFormat.h"
+#include "platform/registry/BoundedValue.h"
 #include "platform/registry/Registry.h"
 
 #include <cstring>
@@ -35,23 +36,13 @@ std::u16string subKeyOf(const std::u16string& strPath) {
 // Reads the value into a buffer of 1024 bytes: a string's text, a 32-bit number in decimal, and
 // an empty text for every other type. FALSE when it cannot be read.
 BOOL queryValueText(HKEY hKey, const std::u16string& strName, std::u16string& strText) {
-    BYTE buffer[1024] = {0};
-    DWORD dwSize = sizeof buffer;
-    DWORD dwType = REG_NONE;
-    if (RegQueryValueExW(hKey, strName.c_str(), nullptr, &dwType, buffer, &dwSize) != ERROR_SUCCESS)
+    platform::BoundedValue value;
+    if (!platform::readBoundedValue(hKey, strName.c_str(), 1024, value))
         return FALSE;
-    if (dwType == REG_SZ) {
-        // Up to the first terminator, and never beyond the data read.
-        const auto* text = reinterpret_cast<const char16_t*>(buffer);
-        std::size_t nLength = 0;
-        while (nLength < dwSize / sizeof(char16_t) && text[nLength] != 0)
-            ++nLength;
-        strText.assign(text, nLength);
-    } else if (dwType == REG_DWORD) {
-        DWORD dwValue = 0;
-        std::memcpy(&dwValue, buffer, sizeof dwValue);
-        strText = platform::formatString(u"%u", dwValue);
-    }
+    if (value.type == REG_SZ)
+        strText = value.text;
+    else if (value.type == REG_DWORD)
+        strText = platform::formatString(u"%u", value.number);
     return TRUE;
 }
 

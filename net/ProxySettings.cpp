@@ -4,6 +4,7 @@
 #include "platform/base/CaseCompare.h"
 #include "platform/crypt/Crypt.h"
 #include "platform/kernel/LocalMemory.h"
+#include "platform/registry/BoundedValue.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/Transaction.h"
 
@@ -19,17 +20,11 @@ constexpr std::size_t kMaxStringLength = 129; // what the buffer holds with a te
 // A string value read into a zero-filled buffer of 260 bytes; FALSE when it cannot be read or is
 // longer than 129 characters. No stored terminator is relied on.
 BOOL readString(HKEY hKey, const WCHAR* pszName, std::u16string& strText) {
-    BYTE buffer[kStringBufferSize] = {0};
-    DWORD dwSize = sizeof buffer;
-    if (RegQueryValueExW(hKey, pszName, nullptr, nullptr, buffer, &dwSize) != ERROR_SUCCESS)
+    platform::BoundedValue value;
+    if (!platform::readBoundedValue(hKey, pszName, kStringBufferSize, value) ||
+        value.text.size() > kMaxStringLength)
         return FALSE;
-    const auto* text = reinterpret_cast<const WCHAR*>(buffer);
-    std::size_t nLength = 0;
-    while (nLength < dwSize / sizeof(WCHAR) && text[nLength] != 0)
-        ++nLength;
-    if (nLength > kMaxStringLength)
-        return FALSE;
-    strText.assign(text, nLength);
+    strText = value.text;
     return TRUE;
 }
 
