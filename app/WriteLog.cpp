@@ -6,6 +6,8 @@
 #include "platform/kernel/TempPath.h"
 #include "platform/kernel/Time.h"
 
+#include <mutex>
+
 namespace {
 
 // One call, one line: line breaks inside a text become blanks.
@@ -34,6 +36,26 @@ std::string toFileBytes(const std::u16string& line) {
     return bytes;
 }
 
+// The trace file stays open for the run: opening it for every line cost more than the line.
+// It is opened again only when the temporary folder changes. The handle appends, and each line
+// goes to the file with one write as it is made, so a crash loses no line, another reader sees
+// each line at once, and two running instances interleave whole lines.
+class TraceFile {
+public:
+    HANDLE at(const std::u16string& path) {
+        if (m_file.valid() && path == m_path)
+            return m_file.get();
+        m_file.reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        m_path = m_file.valid() ? path : std::u16string();
+        return m_file.get();
+    }
+
+private:
+    std::u16string m_path;
+    platform::UniqueHandle m_file;
+};
+
 } // namespace
 
 void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
@@ -49,9 +71,13 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
     if (PathCombineW(szLogFile, szTempPath, kTraceFileName) == nullptr)
         return;
 
-    platform::UniqueHandle file(CreateFileW(szLogFile, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
+    static std::mutex lock;
+    // Open until the process ends, when the system closes it: every line is in the file already,
+    // and a close at exit could come after the platform's handle table is gone.
+    static TraceFile* const trace = new TraceFile;
+    const std::lock_guard<std::mutex> held(lock);
+    const HANDLE file = trace->at(szLogFile);
+    if (file == INVALID_HANDLE_VALUE)
         return;
 
     __time64_t now = _time64(nullptr);
@@ -67,8 +93,7 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
     }
     const std::u16string line = platform::formatString(u"%02d.%02d.%04d %02d:%02d:%02d\t%s\t%s\t%s\r\n", day,
                                                        month, year, hour, minute, second, method, step, text);
-    // One write per line, so lines of two running instances never interleave.
     const std::string bytes = toFileBytes(line);
     DWORD written = 0;
-    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

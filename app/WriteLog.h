@@ -8,5 +8,7 @@ inline constexpr const char16_t* kTraceFileName = u"Fennick.log";
 
 // Appends "dd.mm.yyyy hh:mm:ss<TAB>method<TAB>step<TAB>text<CR><LF>" in one byte per character.
 // CR and LF inside a text become blanks; characters above U+00FF become "?". Never fails visibly:
-// when the file cannot be written the line is dropped, and so it is when the trace file is a link.
+// when the file cannot be written the line is dropped (and the next call tries to open it again),
+// and so it is when the trace file is a link. The file stays open between calls; each line
+// reaches it whole, with one write, before the call returns.
 void WriteLog(std::u16string method, std::u16string step, std::u16string text);

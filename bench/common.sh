@@ -1,10 +1,10 @@
 # What both benchmark scripts share; sourced, not run. Needs repo and build set.
 
-# build_bench TARGET: the benchmarks' packages, and TARGET in the Release build of its own.
+# build_bench TARGETS...: the benchmarks' packages, and the targets in the Release build of its own.
 build_bench() {
     "$repo/scripts/install-deps" bench
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFENNICK_SANITIZE=OFF -DFENNICK_TESTS=OFF >/dev/null
-    cmake --build "$build" --target "$1" -j2 >/dev/null
+    cmake --build "$build" --target "$@" -j2 >/dev/null
 }
 
 # choose_cpus: sets cpus (as given in BENCH_CPUS, by default the first two CPUs of this shell's
@@ -57,4 +57,22 @@ ratio() {
 }
 verdict() { # verdict VALUE LIMIT: "met" when VALUE <= LIMIT
     awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l) ? "met" : "MISSED" }'
+}
+
+# timed OUTVAR COMMAND...: runs the command under /usr/bin/time; sets OUTVAR_s (wall seconds) and
+# OUTVAR_kib (peak resident memory of the largest process). Stops the script when it fails. Needs
+# work set; the command's output is in $work/stdout.txt and $work/stderr.txt.
+timed() {
+    local var=$1
+    shift
+    local start end
+    start=$EPOCHREALTIME
+    if ! /usr/bin/time -f '%M' -o "$work/time.txt" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt"; then
+        echo "$(basename "$0"): $* failed:" >&2
+        cat "$work/stdout.txt" "$work/stderr.txt" >&2
+        exit 1
+    fi
+    end=$EPOCHREALTIME
+    printf -v "${var}_s" '%s' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')"
+    printf -v "${var}_kib" '%s' "$(tail -1 "$work/time.txt")"
 }

@@ -179,9 +179,10 @@ void AnswerProxyDemand(HINTERNET request, const ProxySettings& settings) {
     SendAgain(request);
 }
 
+// Written front to back and flushed at the end: the write-back runs while the body arrives.
 HANDLE CreateLocalFile(const std::u16string& localPath) {
     HANDLE file = CreateFileW(localPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == nullptr || file == INVALID_HANDLE_VALUE)
         throw new CSystemException(u"CreateFile");
     return file;

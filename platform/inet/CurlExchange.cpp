@@ -2,6 +2,7 @@
 
 #include "platform/inet/ConnectionPool.h"
 #include "platform/inet/CurlErrors.h"
+#include "platform/kernel/IdleWork.h"
 #include "platform/kernel/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 
@@ -123,7 +124,11 @@ template <class Done> void CurlExchange::drive(Done done) {
             return;
         if (waitedTooLong())
             return end(ERROR_INTERNET_TIMEOUT);
-        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(pollMilliseconds()), nullptr);
+        // The window's held-back paints go no longer unpainted than a frame while the network is slow.
+        long wait = pollMilliseconds();
+        if (const auto due = platform::doIdleWork(false))
+            wait = std::min<long>(wait, static_cast<long>(due->count()));
+        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(wait), nullptr);
     }
 }
 

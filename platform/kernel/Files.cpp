@@ -6,31 +6,61 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
+// Starts the write-back of a file that is written front to back while the writer goes on: each
+// completed range starts its write-back at once, and the writer waits only for the range a few
+// ranges back, so the disk and the writer work side by side. At most kInFlight + 1 ranges are
+// dirty or in flight at any time, and a final flush finds at most those left. A failure here only
+// loses the head start; the final flush reports errors.
+class WriteBehind {
+public:
+    void written(int fd, std::size_t size) {
+        m_end += static_cast<off_t>(size);
+        while (m_end - m_started >= kRange) {
+            ::sync_file_range(fd, m_started, kRange, SYNC_FILE_RANGE_WRITE);
+            m_started += kRange;
+            if (m_started > kInFlight * kRange)
+                ::sync_file_range(fd, m_started - (kInFlight + 1) * kRange, kRange,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
+        }
+    }
+
+private:
+    static constexpr off_t kRange = 8 * 1024 * 1024;
+    static constexpr off_t kInFlight = 4;
+    off_t m_end = 0;     // bytes handed to the file
+    off_t m_started = 0; // write-back started up to here
+};
+
 // Writes are gathered into one buffer per handle and go to the file in large pieces, as a block
 // at a time would cost a system call each. No error is lost: the call that finds the file
-// unwritable fails, and so do FlushFileBuffers and CloseHandle.
+// unwritable fails, and so do FlushFileBuffers and CloseHandle. An append-only handle writes each
+// call at once with one write, so every call lands whole and another reader sees it at once.
 class FileObject : public platform::KernelObject {
 public:
-    FileObject(int fd, std::string path, bool held);
+    FileObject(int fd, std::string path, bool held, bool append, bool writeBehind);
     ~FileObject() override;
     int fd() const { return m_fd; }
     const std::string& path() const { return m_path; }
     bool finish() override { return writePending(); }
 
     bool write(const char* data, std::size_t size) {
+        if (m_append)
+            return writeAll(data, size);
         if (m_pending.size() + size > kGatherSize && !writePending())
             return false;
         if (size >= kGatherSize)
             return writeAll(data, size);
-        if (m_pending.capacity() < kGatherSize)
-            m_pending.reserve(kGatherSize);
+        // The buffer grows with what is gathered: a small file never costs a large allocation.
         m_pending.insert(m_pending.end(), data, data + size);
         return true;
     }
@@ -57,12 +87,16 @@ private:
             }
             done += static_cast<std::size_t>(n);
         }
+        if (m_writeBehind)
+            m_writeBehind->written(m_fd, size);
         return true;
     }
 
     int m_fd;
     std::string m_path;
     bool m_held;
+    bool m_append;
+    std::unique_ptr<WriteBehind> m_writeBehind;
     std::vector<char> m_pending;
 };
 
@@ -71,8 +105,9 @@ private:
 std::mutex g_heldMutex;
 std::vector<const FileObject*> g_heldFiles;
 
-FileObject::FileObject(int fd, std::string path, bool held)
-    : m_fd(fd), m_path(std::move(path)), m_held(held) {
+FileObject::FileObject(int fd, std::string path, bool held, bool append, bool writeBehind)
+    : m_fd(fd), m_path(std::move(path)), m_held(held), m_append(append),
+      m_writeBehind(writeBehind ? std::make_unique<WriteBehind>() : nullptr) {
     if (m_held) {
         const std::lock_guard<std::mutex> lock(g_heldMutex);
         g_heldFiles.push_back(this);
@@ -88,19 +123,18 @@ FileObject::~FileObject() {
 }
 
 // The identity of each file this process created, by path, so that a clean-up can tell its own
-// files from files of the same name that were there before.
+// files from files of the same name that were there before. Looked up by path: a run creates a
+// file per download, and a list searched whole made every download cost more than the one before.
 struct CreatedFile {
-    std::string path;
     dev_t device;
     ino_t inode;
 };
 std::mutex g_createdMutex;
-std::vector<CreatedFile> g_createdFiles;
+std::unordered_map<std::string, CreatedFile> g_createdFiles;
 
 void rememberCreated(const std::string& path, const struct stat& st) {
     const std::lock_guard<std::mutex> lock(g_createdMutex);
-    std::erase_if(g_createdFiles, [&](const CreatedFile& f) { return f.path == path; });
-    g_createdFiles.push_back({path, st.st_dev, st.st_ino});
+    g_createdFiles[path] = {st.st_dev, st.st_ino};
 }
 
 bool writes(DWORD access) {
@@ -217,9 +251,9 @@ bool createdByThisProcess(std::u16string_view path) {
     if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const std::lock_guard<std::mutex> lock(g_createdMutex);
-    return std::any_of(g_createdFiles.begin(), g_createdFiles.end(), [&](const CreatedFile& f) {
-        return f.path == native && f.device == st.st_dev && f.inode == st.st_ino;
-    });
+    const auto created = g_createdFiles.find(native);
+    return created != g_createdFiles.end() && created->second.device == st.st_dev &&
+           created->second.inode == st.st_ino;
 }
 
 } // namespace platform
@@ -261,7 +295,9 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
     const bool held =
         (desiredAccess & GENERIC_EXECUTE) && !(shareMode & (FILE_SHARE_WRITE | FILE_SHARE_DELETE));
     SetLastError(ERROR_SUCCESS);
-    return platform::makeHandle(std::make_unique<FileObject>(fd, path, held));
+    const bool writeBehind = writes(desiredAccess) && (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN);
+    return platform::makeHandle(
+        std::make_unique<FileObject>(fd, path, held, (flags & O_APPEND) != 0, writeBehind));
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, void* overlapped) {

@@ -25,6 +25,9 @@ constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD TRUNCATE_EXISTING = 5;
 
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// Written front to back: while the file is written, its write-back starts range by range, so a
+// final FlushFileBuffers finds little left and the dirty pages of one file stay bounded.
+constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
@@ -52,7 +55,8 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 
-// Writes all of the bytes (retrying short writes); appends when opened with FILE_APPEND_DATA alone.
+// Writes all of the bytes (retrying short writes); appends when opened with FILE_APPEND_DATA alone,
+// and then hands each call to the file at once with one write.
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, void* overlapped);
 
 // Reads up to bytesToRead bytes; 0 bytes read with TRUE means the end of the file.

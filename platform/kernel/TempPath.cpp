@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +52,30 @@ std::string ensurePrivateFolder(const std::string& dir) {
     return "";
 }
 
+// The folder as checked last, with what named it. Every trace line and every download asks for
+// the folder, so it is checked once per process, and again only when TMPDIR (or the user) changes.
+struct CheckedFolder {
+    std::optional<std::string> tmpdir;
+    uid_t uid = 0;
+    std::u16string path;
+};
+
+std::optional<std::u16string> privateFolder() {
+    static std::mutex lock;
+    static std::optional<CheckedFolder> checked;
+    const char* tmp = std::getenv("TMPDIR");
+    const std::optional<std::string> tmpdir = tmp ? std::optional<std::string>(tmp) : std::nullopt;
+    const uid_t uid = ::geteuid();
+    const std::lock_guard<std::mutex> held(lock);
+    if (checked && checked->tmpdir == tmpdir && checked->uid == uid)
+        return checked->path;
+    const std::string dir = folderPath();
+    if (!ensurePrivateFolder(dir).empty())
+        return std::nullopt; // a refusal is not kept: the next call checks again
+    checked = CheckedFolder{tmpdir, uid, platform::toWide(dir + "/")};
+    return checked->path;
+}
+
 } // namespace
 
 std::string platform::temporaryFolderProblem(std::string& folder) {
@@ -58,10 +84,10 @@ std::string platform::temporaryFolderProblem(std::string& folder) {
 }
 
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
-    const std::string dir = folderPath();
-    if (!ensurePrivateFolder(dir).empty())
+    const std::optional<std::u16string> folder = privateFolder();
+    if (!folder)
         return 0;
-    const std::u16string path = platform::toWide(dir + "/");
+    const std::u16string& path = *folder;
     if (buffer == nullptr || bufferLength < path.size() + 1)
         return static_cast<DWORD>(path.size() + 1);
     path.copy(buffer, path.size());

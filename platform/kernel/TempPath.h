@@ -6,7 +6,8 @@
 // Writes the folder, ending in "/", into buffer and returns its length. When the buffer is too
 // small, returns the size needed (terminator included) and writes nothing. Returns 0 and sets the
 // last error when the folder cannot be made, or exists but is a link, belongs to another user or
-// is open to group or others.
+// is open to group or others. The folder is checked (and made) once per process, and again when
+// TMPDIR or the effective user changes; a refusal is not kept, so the next call checks again.
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
 
 #include <string>

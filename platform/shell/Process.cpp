@@ -1,5 +1,6 @@
 #include "platform/shell/Process.h"
 
+#include "platform/kernel/IdleWork.h"
 #include "platform/kernel/LastError.h"
 #include "platform/shell/ProcessObject.h"
 
@@ -23,6 +24,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     platform::ProcessObject* process = processOf(handle);
     if (process == nullptr)
         return WAIT_FAILED;
+    if (milliseconds != 0)
+        platform::doIdleWork(true); // the window shows its last state while the process runs
     const bool ended = milliseconds == INFINITE ? process->waitForEnd() : process->waitForEnd(milliseconds);
     if (ended)
         return WAIT_OBJECT_0;

@@ -1,6 +1,7 @@
 #include "platform/trust/WinTrust.h"
 
 #include "platform/kernel/Files.h"
+#include "platform/kernel/IdleWork.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
 #include "platform/trust/SignatureCheck.h"
@@ -88,6 +89,7 @@ LONG WinVerifyTrust(HWND hwnd, GUID* pgActionID, LPVOID pWVTData) {
         return E_INVALIDARG;
     if (*pgActionID != WINTRUST_ACTION_GENERIC_VERIFY_V2)
         return TRUST_E_PROVIDER_UNKNOWN;
+    platform::doIdleWork(true); // a large file takes a while to check: the window shows its last state
     switch (data->dwStateAction) {
     case WTD_STATEACTION_IGNORE:
     case WTD_STATEACTION_AUTO_CACHE:

@@ -21,5 +21,6 @@ public:
 // Attaches rControl to the dialog's control nIDC the first time the exchange runs.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
-// Exchanges the text of control nIDC with value; pushing a text repaints the control at once.
+// Exchanges the text of control nIDC with value; a pushed text is the control's at once and is
+// painted at once or, within a frame of the last paint, with the next one.
 void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value);

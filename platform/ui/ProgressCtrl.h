@@ -1,6 +1,6 @@
 #pragma once
-// CProgressCtrl: a progress bar. It repaints at once, but only when its drawn position changes, so
-// that many calls of SetPos stay cheap.
+// CProgressCtrl: a progress bar. It repaints (paced as RedrawWindow) only when its drawn position
+// changes, so that many calls of SetPos stay cheap.
 
 #include "platform/ui/Wnd.h"
 

@@ -151,6 +151,10 @@ PaintedColors paintedColors(HWND hWnd) {
     return isLiveWindow(hWnd) ? hWnd->lastColors : PaintedColors{0, 0, false};
 }
 
+std::u16string paintedText(HWND hWnd) {
+    return isLiveWindow(hWnd) ? hWnd->paintedText : std::u16string();
+}
+
 MessageWindowContent describeMessageWindow(HWND hWnd) {
     return describeMessage(hWnd);
 }

@@ -90,6 +90,9 @@ struct PaintedColors {
 };
 PaintedColors paintedColors(HWND hWnd);
 
+// The window text a control had when it was last painted: what the screen shows of it.
+std::u16string paintedText(HWND hWnd);
+
 // What a message window (task dialog or message box) shows.
 struct MessageWindowContent {
     std::u16string title;

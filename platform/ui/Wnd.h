@@ -68,13 +68,14 @@ public:
     // no system menu. bRevert TRUE restores the default menu and returns null.
     CMenu* GetSystemMenu(BOOL bRevert) const;
 
-    // Invalidates (RDW_INVALIDATE, RDW_ERASE) and, with RDW_UPDATENOW or RDW_ERASENOW, paints at
-    // once, also inside a handler that dispatches no messages; the whole client area, or only
-    // rectUpdate (client coordinates) when given. Update regions are not supported.
+    // Invalidates (RDW_INVALIDATE, RDW_ERASE) and, with RDW_UPDATENOW or RDW_ERASENOW, paints
+    // also inside a handler that dispatches no messages: at once, or within a frame (1/60 s) of
+    // the last paint with the next one, at the latest when the thread waits. The whole client
+    // area, or only rectUpdate (client coordinates) when given. Update regions are not supported.
     BOOL RedrawWindow(LPCRECT rectUpdate = nullptr, void* rgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void Invalidate(BOOL bErase = TRUE);
-    // Paints the window now when it has been invalidated.
+    // Paints the window when it has been invalidated (paced as RedrawWindow).
     void UpdateWindow();
 
     // A device context for the client area; give it back with ReleaseDC.

@@ -4,6 +4,7 @@
 #include "app/WriteLog.h"
 #include "platform/kernel/Time.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,4 +82,32 @@ TEST_F(WriteLogTest, NoTemporaryFolderDropsTheLineQuietly) {
     ::chmod(folder.c_str(), 0777);
     WriteLog(u"dropped", u"", u"");
     EXPECT_FALSE(std::filesystem::exists(logFile()));
+}
+
+TEST_F(WriteLogTest, EachLineIsInTheFileAtOnceAndOtherWritersKeepTheirs) {
+    WriteLog(u"first", u"", u"");
+    EXPECT_EQ(readFileBytes(logFile()), "05.03.2021 14:07:09\tfirst\t\t\r\n") << "before the next call";
+    // Another instance appends its own line meanwhile.
+    {
+        std::ofstream other(logFile(), std::ios::binary | std::ios::app);
+        other << "other\r\n";
+    }
+    WriteLog(u"second", u"", u"");
+    EXPECT_EQ(readFileBytes(logFile()),
+              "05.03.2021 14:07:09\tfirst\t\t\r\nother\r\n05.03.2021 14:07:09\tsecond\t\t\r\n");
+}
+
+TEST_F(WriteLogTest, ALinkInThePlaceOfTheFileIsNotWrittenThrough) {
+    const auto folder = logFile().parent_path();
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0700);
+    const auto target = m_base.path() / "elsewhere";
+    testsupport::writeFileBytes(target, "kept");
+    std::filesystem::create_symlink(target, logFile());
+    WriteLog(u"dropped", u"", u"");
+    EXPECT_EQ(readFileBytes(target), "kept");
+    // Once the link is gone, lines go to a file of their own again.
+    std::filesystem::remove(logFile());
+    WriteLog(u"written", u"", u"");
+    EXPECT_EQ(readFileBytes(logFile()), "05.03.2021 14:07:09\twritten\t\t\r\n");
 }

@@ -1,19 +1,30 @@
 // The controls of the window framework inside a running test dialog: template layout, control
-// colours, progress bar, list view with its image list, link, edits, check box, immediate painting.
+// colours, progress bar, list view with its image list, link, edits, check box, painting paced by frames.
 #include "DialogDriver.h"
 #include "TestResources.h"
 
+#include "platform/base/WideString.h"
+#include "platform/kernel/IdleWork.h"
 #include "platform/ui/AfxWin.h"
 #include "platform/ui/UiTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace uitest;
 using platform::testing::paintCount;
 
 namespace {
+
+constexpr auto kFrame = std::chrono::microseconds(1000000 / 60);
+
+// Paints asked for at once are paced to one per frame; after this the next one is at once.
+void waitAFrame() {
+    std::this_thread::sleep_for(kFrame + std::chrono::milliseconds(2));
+}
 
 constexpr UINT WM_RUN = WM_USER + 1;
 
@@ -183,6 +194,7 @@ TEST_F(ControlsTest, ControlColoursComeFromOnCtlColorWithOneBrush) {
                   GetSysColor(COLOR_WINDOW));
         dlg.m_edit.EnableWindow(FALSE); // a disabled edit paints as a static
         dlg.m_edit.RedrawWindow();
+        platform::doIdleWork(true); // within the frame of the repaints above: painted once the thread waits
         EXPECT_EQ(platform::testing::paintedColors(item(dlg, IDC_EDIT)).background,
                   GetSysColor(COLOR_3DFACE));
     });
@@ -215,28 +227,67 @@ TEST_F(ControlsTest, ProgressBarRangeAndPositionRepaintOnlyWhenTheBarMoves) {
     });
 }
 
-TEST_F(ControlsTest, UpdateDataAndRedrawWindowPaintAtOnce) {
+TEST_F(ControlsTest, UpdateDataAndRedrawWindowPaintAtOnceOrWithTheNextFrame) {
     runInDialog([](CCheckDlg& dlg) {
         const HWND step = item(dlg, IDC_STEP);
+        waitAFrame();
         int before = paintCount(step);
         dlg.m_strStep = u"Downloading";
         dlg.UpdateData(FALSE);
-        EXPECT_GT(paintCount(step), before);
+        EXPECT_GT(paintCount(step), before) << "the first change after a quiet frame paints at once";
         std::u16string shown;
         dlg.GetDlgItemText(IDC_STEP, shown);
         EXPECT_EQ(shown, u"Downloading");
         before = paintCount(step);
         dlg.UpdateData(FALSE);
+        platform::doIdleWork(true);
         EXPECT_EQ(paintCount(step), before) << "a label whose text stays is not painted again";
+
+        // Within the frame of the last paint: the text is there at once, the paint follows.
         dlg.m_strStep = u"Installing";
         dlg.UpdateData(FALSE);
-        EXPECT_GT(paintCount(step), before);
+        dlg.GetDlgItemText(IDC_STEP, shown);
+        EXPECT_EQ(shown, u"Installing");
+        waitAFrame();
+        dlg.m_list.RedrawWindow(nullptr, nullptr, 0x105);
+        EXPECT_EQ(platform::testing::paintedText(step), u"Installing") << "the next frame paints it";
 
         before = paintCount(dlg.m_list.m_hWnd);
         dlg.m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE); // no RDW_UPDATENOW: later
+        platform::doIdleWork(true);
         EXPECT_EQ(paintCount(dlg.m_list.m_hWnd), before);
+        waitAFrame();
         dlg.m_list.RedrawWindow(nullptr, nullptr, 0x105);
         EXPECT_GT(paintCount(dlg.m_list.m_hWnd), before);
+    });
+}
+
+TEST_F(ControlsTest, ABurstOfLabelChangesPaintsOncePerFrameAndEndsOnTheLastText) {
+    runInDialog([](CCheckDlg& dlg) {
+        const HWND step = item(dlg, IDC_STEP);
+        constexpr int kChanges = 2000;
+        waitAFrame();
+        const int before = paintCount(step);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kChanges; ++i) {
+            dlg.m_strStep = u"Component " + platform::toWide(std::to_string(i));
+            dlg.UpdateData(FALSE);
+        }
+        const auto frames = (std::chrono::steady_clock::now() - start) / kFrame + 1;
+        const int paints = paintCount(step) - before;
+        EXPECT_GE(paints, 1);
+        EXPECT_LE(paints, frames) << "at most one paint per frame";
+        EXPECT_LT(paints, kChanges);
+        std::u16string shown;
+        dlg.GetDlgItemText(IDC_STEP, shown);
+        EXPECT_EQ(shown, u"Component 2000");
+
+        // The thread waits (for an installer, for the network): the screen catches up.
+        platform::doIdleWork(true);
+        EXPECT_EQ(platform::testing::paintedText(step), u"Component 2000");
+        EXPECT_EQ(paintCount(step) - before, paints + 1);
+        platform::doIdleWork(true);
+        EXPECT_EQ(paintCount(step) - before, paints + 1) << "nothing held back, nothing painted";
     });
 }
 

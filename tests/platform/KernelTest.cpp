@@ -15,7 +15,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -47,6 +49,20 @@ TEST(TempPath, CreatesAPrivateFolderEndingInASlash) {
     ASSERT_EQ(::lstat(privateFolder(base).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(tempPath(), path) << "a second call finds the same folder";
+}
+
+TEST(TempPath, FollowsAChangeOfTmpdir) {
+    TempFolder first, second;
+    ScopedEnv tmp("TMPDIR", first.path().string());
+    EXPECT_EQ(platform::toUtf8(tempPath()), privateFolder(first).string() + "/");
+    {
+        ScopedEnv other("TMPDIR", second.path().string());
+        EXPECT_EQ(platform::toUtf8(tempPath()), privateFolder(second).string() + "/");
+        EXPECT_TRUE(fs::is_directory(privateFolder(second)));
+    }
+    EXPECT_EQ(platform::toUtf8(tempPath()), privateFolder(first).string() + "/");
+    ScopedEnv unset("TMPDIR", std::nullopt);
+    EXPECT_NE(platform::toUtf8(tempPath()), privateFolder(first).string() + "/") << "unset is a change too";
 }
 
 TEST(TempPath, ReportsTheSizeNeededWhenTheBufferIsTooSmall) {
@@ -365,6 +381,70 @@ TEST(Files, GatheredWritesReachTheFileAndLoseNoError) {
     EXPECT_FALSE(WriteFile(big, large.data(), static_cast<DWORD>(large.size()), nullptr, nullptr))
         << "a write too large to gather fails at once";
     CloseHandle(big);
+}
+
+TEST(Files, AnAppendingHandleHandsEachWriteOverAtOnce) {
+    TempFolder base;
+    const fs::path path = base.path() / "trace.log";
+    const std::u16string name = platform::toWide(path.string());
+    platform::UniqueHandle ours(CreateFileW(name.c_str(), FILE_APPEND_DATA,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(ours.valid());
+    ASSERT_TRUE(WriteFile(ours.get(), "one\n", 4, nullptr, nullptr));
+    EXPECT_EQ(testsupport::readFileBytes(path), "one\n") << "readable before the handle closes";
+    {
+        // Another writer between two of ours: nothing of either is overwritten.
+        platform::UniqueHandle theirs(CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(WriteFile(theirs.get(), "two\n", 4, nullptr, nullptr));
+    }
+    ASSERT_TRUE(WriteFile(ours.get(), "three\n", 6, nullptr, nullptr));
+    EXPECT_EQ(testsupport::readFileBytes(path), "one\ntwo\nthree\n");
+}
+
+namespace {
+
+// Dirty and in-flight pages of a file's first bytes, from the kernel's page cache (cachestat,
+// Linux 6.5 and later, the same number on every architecture); nothing when the kernel cannot tell.
+std::optional<unsigned long long> unwrittenPages(int fd, unsigned long long length) {
+    constexpr long kCachestat = 451;
+    struct {
+        unsigned long long off, len;
+    } range{0, length};
+    struct {
+        unsigned long long cache, dirty, writeback, evicted, recentlyEvicted;
+    } stat{};
+    if (::syscall(kCachestat, fd, &range, &stat, 0) == 0)
+        return stat.dirty + stat.writeback;
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(Files, AFileWrittenFrontToBackIsWrittenBackWhileItIsWritten) {
+    TempFolder base;
+    const fs::path path = base.path() / "body.bin";
+    const std::u16string name = platform::toWide(path.string());
+    constexpr std::size_t kMiB = 1024 * 1024;
+    std::string expected;
+    platform::UniqueHandle h(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    ASSERT_TRUE(h.valid());
+    // Blocks as the download engine writes them, 65 MiB and a few bytes.
+    for (std::size_t i = 0; expected.size() < 65 * kMiB + 5; ++i) {
+        const std::string block(4096 - (i % 3), static_cast<char>('a' + i % 26));
+        expected += block;
+        ASSERT_TRUE(WriteFile(h.get(), block.data(), static_cast<DWORD>(block.size()), nullptr, nullptr));
+    }
+    const int fd = platform::fileDescriptor(h.get());
+    const auto left = unwrittenPages(fd, 32 * kMiB);
+    if (left) {
+        EXPECT_EQ(*left, 0u) << "the ranges before the last few are on disk before any flush";
+    }
+    ASSERT_TRUE(FlushFileBuffers(h.get()));
+    h.reset();
+    EXPECT_EQ(testsupport::readFileBytes(path), expected);
 }
 
 TEST(SearchPath, FindsABareNameOnPathAndANameWithAFolderAsItStands) {

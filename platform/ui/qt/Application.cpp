@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Language.h"
 #include "platform/ui/qt/MessageLoop.h"
+#include "platform/ui/qt/PaintPacer.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -135,6 +136,7 @@ void configureApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
     substituteFaces();
     installInputFilter();
+    installPaintPacer();
     selectTranslations();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/Dc.h"
 #include "platform/ui/qt/DefaultProc.h"
 #include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/qt/PaintPacer.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -50,6 +51,7 @@ void prepareControlPaint(HWND hwnd, QWidget* widget) {
         return;
     ++hwnd->paints;
     hwnd->invalidated = false;
+    hwnd->paintedText = hwnd->text;
     const UINT message = colorMessageOf(hwnd, widget);
     if (message == 0 || hwnd->parent == nullptr)
         return;
@@ -176,10 +178,9 @@ int ProgressWidget::fillWidth() const {
 void ProgressWidget::repaintIfMoved() {
     if (fillWidth() == m_drawnFill)
         return;
+    update();
     if (isVisible())
-        repaint();
-    else
-        update();
+        paintSoon(this);
 }
 
 void ProgressWidget::paintEvent(QPaintEvent*) {

@@ -77,7 +77,8 @@ private:
     DWORD m_type;
 };
 
-// The progress bar: repaints at once, and only when the filled width changes.
+// The progress bar: repaints (paced, as every paint asked for at once), and only when the filled
+// width changes.
 class ProgressWidget : public QWidget {
 public:
     explicit ProgressWidget(QWidget* parent) : QWidget(parent) {}

@@ -6,6 +6,7 @@
 #include "platform/ui/qt/LinkMarkup.h"
 #include "platform/ui/qt/MessageLoop.h"
 #include "platform/ui/qt/MessageWindow.h"
+#include "platform/ui/qt/PaintPacer.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -279,10 +280,9 @@ void repaintNow(HWND hwnd) {
     QWidget* widget = widgetOf(hwnd);
     if (widget == nullptr)
         return;
+    invalidate(hwnd);
     if (widget->isVisible())
-        widget->repaint();
-    else
-        invalidate(hwnd);
+        paintSoon(widget);
 }
 
 void invalidate(HWND hwnd) {
@@ -315,10 +315,9 @@ void repaintNow(HWND hwnd, const QRect& client) {
     QWidget* widget = painterOf(hwnd, area);
     if (widget == nullptr)
         return;
+    invalidate(hwnd, client);
     if (widget->isVisible())
-        widget->repaint(area);
-    else
-        invalidate(hwnd, client);
+        paintSoon(widget);
 }
 
 void invalidate(HWND hwnd, const QRect& client) {

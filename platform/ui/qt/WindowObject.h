@@ -52,6 +52,7 @@ struct HWND__ {
     int paints = 0;
     bool invalidated = false;
     platform::testing::PaintedColors lastColors{0, 0, false};
+    std::u16string paintedText;      // the window text at the last paint of a control
     COLORREF lastTextBackground = 0; // the background of text cells in the opaque mode
     QPainter* painter = nullptr;     // while the window's paint runs
 
