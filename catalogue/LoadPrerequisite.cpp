@@ -1,5 +1,6 @@
 #include "catalogue/LoadPrerequisite.h"
 
+#include "app/Diagnostics.h"
 #include "catalogue/MachineFacts.h"
 #include "platform/base/NumberText.h"
 #include "platform/kernel/Language.h"
@@ -72,11 +73,22 @@ BOOL selectPrereqFile(const CPrereqFile& file) {
     return bKeep;
 }
 
-std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path) {
+std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std::u16string* pstrLoadError) {
     // Without the XML component the document stays empty, as for a file that cannot be loaded.
     auto pDocument = platform::XmlDocument::create();
-    if (pDocument)
-        pDocument->load(path);
+    std::u16string strLoadError;
+    if (!pDocument)
+        strLoadError = u"the XML component is not available";
+    else if (!pDocument->load(path))
+        strLoadError = ParseErrorText(pDocument->parseError());
+    else if (pDocument->getElementsByTagName(u"html").length() > 0)
+        // A sign-in page in place of the description: what it lacks must not read as "present".
+        strLoadError = path + u": an HTML page, not a description";
+    if (!strLoadError.empty()) {
+        pDocument.reset();
+        if (pstrLoadError != nullptr)
+            *pstrLoadError = strLoadError;
+    }
     return ReadPrerequisite(pDocument.get(), selectPrereqFile);
 }
 

@@ -13,8 +13,10 @@
 #include <utility>
 
 // A new description from the file at path, keeping only the files that suit this machine; never
-// null. A file that cannot be loaded gives a description without conditions, files or run entry.
-std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path);
+// null. A file that cannot be loaded gives a description without conditions, files or run entry;
+// then *pstrLoadError, when given, says why (it is left empty for a file that loads).
+std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path,
+                                                std::u16string* pstrLoadError = nullptr);
 
 // Reads the conditions, the files that select keeps and the run entry of a loaded document; a
 // null document gives a description without conditions, files or run entry.

@@ -1,11 +1,22 @@
 #pragma once
-// Catching the failures that leave a download, and releasing each exactly once.
+// Catching the failures that leave a download, and releasing each exactly once; telling the user
+// and standard error about one.
 
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/AfxWin.h"
+
+#include <string>
+
+// The download-failure message with content, and a line on standard error naming the address
+// with strDetail (the content when there is no detail).
+void ReportDownloadFailure(const std::u16string& strAddress, const std::u16string& strContent,
+                           const std::u16string& strDetail = {});
+
+// The address CMainDlg::CombineUri makes of base and file, without its trace line.
+std::u16string DownloadAddress(std::u16string base, std::u16string file);
 
 // Runs download; FALSE when it threw one of the download failures, which is then released.
 template <class Download> BOOL CatchDownloadFailure(Download download) {

@@ -1,7 +1,9 @@
 // The file download step: address, local path, stored proxy settings, the engine, and the
 // message when it fails.
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
+#include "install/DownloadFailure.h"
 #include "install/MainDlg.h"
 #include "install/ProgressDisplay.h"
 #include "net/CProxyExpectedException.h"
@@ -17,6 +19,7 @@
 #include "platform/kernel/TempPath.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -69,26 +72,38 @@ bool NamesTraceFile(const std::u16string& fileName) {
            _wcsicmp(strPath.c_str(), szTrace) == 0;
 }
 
-void ShowDownloadFailure(const std::u16string& strContent) {
+// Base and file with "/" for every backslash, and the base with the one separator it needs.
+std::pair<std::u16string, std::u16string> JoinedParts(std::u16string base, std::u16string file) {
+    std::replace(base.begin(), base.end(), u'\\', u'/');
+    std::replace(file.begin(), file.end(), u'\\', u'/');
+    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
+    if (!baseEndsInSlash && (file.empty() || file.front() != u'/'))
+        base += u'/';
+    return {std::move(base), std::move(file)};
+}
+
+} // namespace
+
+void ReportDownloadFailure(const std::u16string& strAddress, const std::u16string& strContent,
+                           const std::u16string& strDetail) {
+    Diagnose(u"download of " + strAddress + u" failed: " + (strDetail.empty() ? strContent : strDetail));
     theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_DOWNLOAD_FAILED"), strContent,
                        TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
 }
 
-} // namespace
+std::u16string DownloadAddress(std::u16string base, std::u16string file) {
+    const auto [joinedBase, joinedFile] = JoinedParts(std::move(base), std::move(file));
+    return joinedBase + joinedFile;
+}
 
 std::u16string CMainDlg::TemporaryFilePath(const std::u16string& fileName) {
     return NamesTraceFile(fileName) ? u"" : JoinedTemporaryPath(fileName);
 }
 
 std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
-    std::replace(base.begin(), base.end(), u'\\', u'/');
-    std::replace(file.begin(), file.end(), u'\\', u'/');
-    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
-    const bool needsSeparator = !baseEndsInSlash && (file.empty() || file.front() != u'/');
-    if (needsSeparator)
-        base += u'/';
-    WriteLog(u"CMainDlg::CombineUri", base + u", " + file, base + file);
-    return base + file;
+    const auto [joinedBase, joinedFile] = JoinedParts(std::move(base), std::move(file));
+    WriteLog(u"CMainDlg::CombineUri", joinedBase + u", " + joinedFile, joinedBase + joinedFile);
+    return joinedBase + joinedFile;
 }
 
 std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName,
@@ -96,8 +111,8 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
     WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName, u"");
     BOOL bOk = FALSE;
     std::u16string strLocalPath;
+    const std::u16string strAddress = CombineUri(baseAddress, fileName);
     try {
-        const std::u16string strAddress = CombineUri(baseAddress, fileName);
         strLocalPath = TemporaryFilePath(fileName);
         // The trace file's name and a name that would leave the temporary folder are refused
         // before anything is written or fetched, the latter as the platform refuses an invalid name.
@@ -116,20 +131,24 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
                              bShowProgress ? DownloadProgressCallback : nullptr, this,
                              {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit});
     } catch (CSystemException* e) {
-        ShowDownloadFailure(e->GetMessageText());
+        ReportDownloadFailure(strAddress, e->GetMessageText());
         throw;
     } catch (CTextException* e) {
-        ShowDownloadFailure(e->GetMessageText());
+        ReportDownloadFailure(strAddress, e->GetMessageText());
+        throw;
+    } catch (CProxyExpectedException*) {
+        // The user learns why the run ends; the failure passes on unchanged.
+        ReportDownloadFailure(strAddress, theApp.GetText(u"E_PROXY_CREDENTIALS_REQUIRED"),
+                              u"a proxy demands credentials (HTTP status 407) and no proxy is configured");
         throw;
     } catch (CException* e) {
         WCHAR szMessage[1024] = {0};
         e->GetErrorMessage(szMessage, 1024);
-        ShowDownloadFailure(szMessage);
+        ReportDownloadFailure(strAddress, szMessage);
         throw;
     }
-    // CProxyExpectedException passes on unchanged.
     if (!bOk) {
-        ShowDownloadFailure(theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
+        ReportDownloadFailure(strAddress, theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
         throw new CTextException(u"", theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
     }
     return strLocalPath;

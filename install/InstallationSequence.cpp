@@ -1,5 +1,6 @@
 // The installation sequence: every component in turn, each through description, decision,
 // files, installer and clean-up.
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
 #include "catalogue/CPrerequisite.h"
@@ -54,14 +55,20 @@ void ShowInstallationError(const std::u16string& strContent) {
                        TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
 }
 
-// The installation-error message with the system's text for the code.
-void ShowInstallationError(DWORD dwError) {
+// The system's text for the code; empty when it has none.
+std::u16string SystemText(DWORD dwError) {
     WCHAR szSystemText[1024] = {0};
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
                    szSystemText, 1024, nullptr);
+    return szSystemText;
+}
+
+// The installation-error message with the system's text for the code.
+void ShowInstallationError(DWORD dwError) {
+    const std::u16string strSystemText = SystemText(dwError);
     const std::u16string strError = theApp.GetText(u"E_INSTALL_COMPONENT_ERROR");
-    ShowInstallationError(szSystemText[0] == 0 ? strError
-                                               : platform::formatString(u"%s\n\n%s", strError, szSystemText));
+    ShowInstallationError(
+        strSystemText.empty() ? strError : platform::formatString(u"%s\n\n%s", strError, strSystemText));
 }
 
 } // namespace
@@ -99,6 +106,19 @@ BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowPro
     return bOk;
 }
 
+std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& strFile,
+                                                         const std::u16string& strLocalPath) {
+    std::u16string strLoadError;
+    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError);
+    if (strLoadError.empty())
+        return pPrerequisite;
+    // A description that does not load is a failed download, never a component "present".
+    ReportDownloadFailure(DownloadAddress(m_strBaseUri, strFile),
+                          platform::formatWithValue(theApp.GetText(u"E_DESCRIPTION_UNREADABLE_0"), strFile),
+                          u"the description could not be read: " + strLoadError);
+    return nullptr;
+}
+
 BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     WCHAR szTempPath[MAX_PATH] = {0};
     GetTempPathW(MAX_PATH, szTempPath);
@@ -109,6 +129,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     const LONG trust =
         runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
+        Diagnose(u"the signature of " + strRunFile + u" was refused: " +
+                 SystemText(static_cast<DWORD>(trust)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }
@@ -131,6 +153,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         DWORD dwExitCode = 0;
         if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
             return TRUE;
+        Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
+                                        strRunFile, dwExitCode));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
             theApp.m_bRebootRequested = TRUE;
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
@@ -143,6 +167,7 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
 
 BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Start)");
+    m_strComponentName = component.strName;
     SetStatusImage(nIndex, 0);
     m_strCurrentPrereq =
         platform::formatWithValue(theApp.GetText(u"L_INITIALISING_COMPONENT_0"), component.strName);
@@ -152,12 +177,14 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
 
     // Step 1: the description.
     Trace(u"(Step 1)");
-    if (!DownloadForComponent(component.strFile, FALSE, removal)) {
+    std::unique_ptr<CPrerequisite> pPrerequisite;
+    if (DownloadForComponent(component.strFile, FALSE, removal))
+        pPrerequisite = LoadDescription(component.strFile, removal.back());
+    if (!pPrerequisite) {
         bResult = FALSE;
     } else {
         // Step 2: present already?
         Trace(u"(Step 2)");
-        std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(removal.back());
         if (!pPrerequisite->CheckConditions()) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.

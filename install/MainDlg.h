@@ -70,6 +70,10 @@ private:
     // it failed, with whatever it left behind on the list as well.
     BOOL DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress,
                               std::list<std::u16string>& removal);
+    // The description downloaded from strFile to strLocalPath; null, with the download-failure
+    // message shown, when it does not load.
+    std::unique_ptr<CPrerequisite> LoadDescription(const std::u16string& strFile,
+                                                   const std::u16string& strLocalPath);
     // Verifies, starts and waits for the installer and judges its exit code.
     BOOL RunInstaller(const CPrerequisite& prerequisite);
 
@@ -81,6 +85,7 @@ public:
     CFont m_fontMainInstruction;
     CListCtrl m_listComponents;
     std::u16string m_strCurrentPrereq;
+    std::u16string m_strComponentName; // the component in the sequence, for the diagnostics
     CProgressCtrl m_progressDownload;
     std::u16string m_strDownloadSpeed;
     std::u16string m_strTimeEstimate;

@@ -1,6 +1,7 @@
 #include "net/DownloadToFile.h"
 
 #include "app/BuiltInTexts.h"
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
@@ -16,7 +17,6 @@
 #include "platform/kernel/LastError.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,17 +43,16 @@ constexpr int kMaxRetries = 3;
 // The free space is looked at again after this many bytes are written.
 constexpr ULONGLONG kSpaceCheckInterval = 256 * 1024;
 
-// A value that does not fit its buffer is refused, never cut.
-void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* what) {
+// A value that does not fit its buffer is refused, never cut; textKey names the refusal's text.
+void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* textKey) {
     if (value.size() > kMaxSettingLength)
-        throw new CTextException(operation,
-                                 platform::formatString(u"The %s is longer than 259 characters.", what));
+        throw new CTextException(operation, theApp.GetText(textKey));
 }
 
 HINTERNET OpenInternet(const ProxySettings& settings) {
     HINTERNET internet = nullptr;
     if (settings.m_bUseProxy) {
-        RequireFits(settings.m_strAddress, u"InternetOpen", u"proxy address");
+        RequireFits(settings.m_strAddress, u"InternetOpen", u"E_PROXY_ADDRESS_TOO_LONG");
         internet =
             InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PROXY, settings.m_strAddress.c_str(), nullptr, 0);
     } else {
@@ -153,8 +152,8 @@ bool IsHttpRequest(HINTERNET request) {
     return type == INTERNET_HANDLE_TYPE_HTTP_REQUEST || type == INTERNET_HANDLE_TYPE_CONNECT_HTTP;
 }
 
-void SetCredential(HINTERNET request, DWORD option, const std::u16string& value, const char16_t* what) {
-    RequireFits(value, u"InternetSetOption", what);
+void SetCredential(HINTERNET request, DWORD option, const std::u16string& value, const char16_t* textKey) {
+    RequireFits(value, u"InternetSetOption", textKey);
     std::u16string copy = value;
     if (!InternetSetOptionW(request, option, copy.data(), static_cast<DWORD>(copy.size())))
         throw new CSystemException(u"InternetSetOption");
@@ -173,8 +172,10 @@ void AnswerProxyDemand(HINTERNET request, const ProxySettings& settings) {
         read = 0;
         InternetReadFile(request, answer.data(), static_cast<DWORD>(answer.size()), &read);
     } while (read != 0);
-    SetCredential(request, INTERNET_OPTION_PROXY_USERNAME, settings.m_strUserName, u"proxy user name");
-    SetCredential(request, INTERNET_OPTION_PROXY_PASSWORD, settings.m_strPassword, u"proxy password");
+    SetCredential(request, INTERNET_OPTION_PROXY_USERNAME, settings.m_strUserName,
+                  u"E_PROXY_USERNAME_TOO_LONG");
+    SetCredential(request, INTERNET_OPTION_PROXY_PASSWORD, settings.m_strPassword,
+                  u"E_PROXY_PASSWORD_TOO_LONG");
     SendAgain(request);
 }
 
@@ -408,27 +409,16 @@ void Download::FailLeavingNothing(const char16_t* operation, const std::u16strin
     throw new CTextException(operation, text);
 }
 
-// The failure's text on one line: "Operation: text".
-std::string OneLine(std::u16string text) {
-    for (std::size_t at; (at = text.find(u"\r\n  ")) != std::u16string::npos;)
-        text.replace(at, 4, u": ");
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
-        text.pop_back();
-    for (auto& c : text)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    return platform::toUtf8(text);
-}
-
 void ReportRetry(const std::u16string& url, const std::u16string& failure, bool tooSlow,
                  const DownloadTuning& tuning, int retry, std::chrono::milliseconds pause) {
-    std::string line = "Fennick: " + platform::toUtf8(url) + ": " + OneLine(failure);
+    std::u16string line = url + u": " + OneLine(failure);
     if (tooSlow)
-        line += " (less than " + std::to_string(tuning.lowSpeedLimit) + " bytes a second over " +
-                std::to_string(tuning.lowSpeedTime.count()) + " ms)";
-    line += "; retry " + std::to_string(retry) + " of " + std::to_string(kMaxRetries) + " in " +
-            std::to_string(pause.count()) + " ms\n";
-    std::fputs(line.c_str(), stderr);
+        line += platform::formatString(u" (less than %u bytes a second over %u ms)",
+                                       static_cast<unsigned long long>(tuning.lowSpeedLimit),
+                                       static_cast<unsigned long long>(tuning.lowSpeedTime.count()));
+    line += platform::formatString(u"; retry %d of %d in %u ms", retry, kMaxRetries,
+                                   static_cast<unsigned long long>(pause.count()));
+    Diagnose(line);
 }
 
 // Whether a transfer failure may go away with another try: the connection failed, was cut or reset,

@@ -1,12 +1,14 @@
 // The connection test: up to three test downloads, one message about the outcome.
 #include "net/TestConnection.h"
 
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
 #include "net/DownloadToFile.h"
 #include "net/ProxySettings.h"
+#include "platform/base/TextFormat.h"
 #include "platform/ui/Exception.h"
 
 #include <memory>
@@ -21,6 +23,15 @@ constexpr const char16_t* kTestAddresses[] = {
     u"http://" FENNICK_TEST_HOST3 u"/data/download/Ping.txt",
 };
 constexpr ULONGLONG kTestFileSize = 5;
+
+// Why one test download failed, in words for standard error.
+std::u16string AttemptFailure(const std::u16string& strError, BOOL bProxyRequired) {
+    if (!strError.empty())
+        return OneLine(strError);
+    if (bProxyRequired)
+        return u"a proxy demands credentials (HTTP status 407) and no proxy is configured";
+    return u"the test file is not 5 bytes long";
+}
 
 } // namespace
 
@@ -64,11 +75,22 @@ BOOL CFennickApp::TestConnection(BOOL bShowSuccess, const ProxySettings* pSettin
     }
 
     BOOL bOk = FALSE;
+    std::u16string strAttempts; // each failed attempt's address and reason, for standard error
     for (const char16_t* address : kTestAddresses) {
-        bOk = TestUrl(address, pSettings, kTestFileSize, &strError, pbProxyRequired);
+        std::u16string strAttemptError;
+        BOOL bProxyRequired = FALSE;
+        bOk = TestUrl(address, pSettings, kTestFileSize, &strAttemptError, &bProxyRequired);
+        if (pbProxyRequired != nullptr)
+            *pbProxyRequired = bProxyRequired;
+        if (!strAttemptError.empty())
+            strError = strAttemptError;
         if (bOk)
             break;
+        strAttempts +=
+            platform::formatString(u"; %s: %s", address, AttemptFailure(strAttemptError, bProxyRequired));
     }
+    if (!bOk)
+        Diagnose(u"the connection test failed" + strAttempts);
 
     if (bOk && bShowSuccess)
         ShowMessage(GetText(u"TITLE"), GetText(u"I_CONNECTION_TEST_SUCCESSFUL"),

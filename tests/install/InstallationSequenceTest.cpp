@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace testsupport;
@@ -37,6 +38,9 @@ const std::u16string kComponentError = u"An error occured while installing the c
 const Message kReboot{
     u"Installation Error",
     u"The component requires a reboot of the system.\r\nThe installation will be terminated."};
+const Message kProxyDemand{u"Download Failed",
+                           u"A proxy server demands credentials, but no proxy server is configured.\r\n"
+                           u"Start Fennick with /proxy to enter the proxy settings."};
 const Message kInvalidName{
     u"Download Failed",
     u"CreateFile\r\n  The filename, directory name, or volume label syntax is incorrect.\r\n"};
@@ -72,9 +76,23 @@ struct ComponentCase {
     std::vector<Message> messages; // shown, in order
     Steps steps;                   // the component's trace steps
     Files requested;               // site files asked for, in order, each once
+    // The one line on stderr after "Fennick: ", {TEMP}, {BASE} and {WORK} standing for the temporary
+    // folder, the site and the work folder; empty: no line at all.
+    std::string diagnostic = "";
 
     friend void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
 };
+
+// The "Fennick: " lines of a run's stderr that tell a failure; the lines of the engine's retries
+// before it gives up are not counted.
+std::size_t failureLines(const std::string& diagnostics) {
+    std::size_t count = 0;
+    std::istringstream in(diagnostics);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Fennick: ") && line.find("; retry ") == std::string::npos)
+            ++count;
+    return count;
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -140,9 +158,12 @@ protected:
 
     MainDialogSurroundings m_env;
     TempFolder m_records;
-    ComponentSite m_site{
-        m_env.registry.machineFolder(),
-        {{"/files/partial.bin", "/bytes/100000?cut=50000"}, {"/files/endless.xml", "/endless"}}};
+    ComponentSite m_site{m_env.registry.machineFolder(),
+                         {{"/files/partial.bin", "/bytes/100000?cut=50000"},
+                          {"/files/endless.xml", "/endless"},
+                          {"/files/proxy.xml", "/status/407"},
+                          {"/files/proxy.bin", "/status/407"},
+                          {"/files/portal.xml", "/portal"}}};
     ObservedMainDlg m_dlg;
 };
 
@@ -189,9 +210,21 @@ TEST_P(ComponentTest, RunsThroughItsStepsAndLeavesNothingBehind) {
     for (std::size_t i = 0; i < c.messages.size(); ++i)
         m_env.messages.answer(IDCANCEL);
 
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), c.result);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), c.steps);
+    if (c.diagnostic.empty()) {
+        EXPECT_EQ(failureLines(diagnostics), 0u) << diagnostics;
+    } else {
+        const std::string line =
+            "Fennick: " + replaced(replaced(replaced(c.diagnostic, "{TEMP}", m_env.tempFolder().string()),
+                                            "{BASE}", m_site.baseUri()),
+                                   "{WORK}", m_env.work.path().string());
+        EXPECT_NE(diagnostics.find(line + "\n"), std::string::npos) << line << "\n" << diagnostics;
+        EXPECT_EQ(failureLines(diagnostics), 1u) << diagnostics;
+    }
     ASSERT_EQ(m_env.messages.shown().size(), c.messages.size());
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
         const auto& shown = m_env.messages.shown()[i];
@@ -220,51 +253,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
     ComponentCase{"InstalledWithExitCode0", kInstall, Installer::Signed, 0, IDOK, true,
                   {}, kEveryStep, kInstallerFiles},
     ComponentCase{"ExitCode1603FailsWithoutMessage", kInstall, Installer::Signed, 1603, IDABORT, true,
-                  {}, kEveryStep, kInstallerFiles},
+                  {}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 1603"},
     ComponentCase{"ExitCode3010AsksForTheReboot", kInstall, Installer::Signed, 3010, IDABORT, true,
-                  {kReboot}, kEveryStep, kInstallerFiles},
+                  {kReboot}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 3010"},
     ComponentCase{"ExitCode1641AsksForTheReboot", kInstall, Installer::Signed, 1641, IDABORT, true,
-                  {kReboot}, kEveryStep, kInstallerFiles},
+                  {kReboot}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 1641"},
     ComponentCase{"MissingRunEntry", kAbsent + kFiles + "<run>absent.sh</run>", Installer::Signed, 0, IDABORT, false,
                   {installationError(u"The system cannot find the file specified.\r\n")},
-                  kEveryStep, kInstallerFiles},
+                  kEveryStep, kInstallerFiles,
+                  "the signature of absent.sh was refused: The system cannot find the file specified."},
     ComponentCase{"UnsignedInstaller", kAbsent + "<file>setup.sh</file>" + kRun, Installer::Unsigned, 0, IDABORT, false,
                   {installationError(u"No signature was found for the file.\r\n")},
-                  kEveryStep, {"c.xml", "setup.sh"}},
+                  kEveryStep, {"c.xml", "setup.sh"},
+                  "the signature of {TEMP}/setup.sh was refused: No signature was found for the file."},
     ComponentCase{"TamperedInstaller", kInstall, Installer::Tampered, 0, IDABORT, false,
                   {installationError(u"The contents of the file do not match its signature; "
                                      u"the file may have been altered.\r\n")},
-                  kEveryStep, kInstallerFiles},
+                  kEveryStep, kInstallerFiles,
+                  "the signature of {TEMP}/setup.sh was refused: The contents of the file do not match its "
+                  "signature; the file may have been altered."},
     ComponentCase{"DescriptionFailsToDownload", "", Installer::Signed, 0, IDABORT, false,
-                  {{u"Download Failed", u"HttpQueryInfo\r\n  HTTP Status 404"}}, kNoDescriptionSteps, {"c.xml"}},
+                  {{u"Download Failed", u"HttpQueryInfo\r\n  HTTP Status 404"}}, kNoDescriptionSteps, {"c.xml"},
+                  "download of {BASE}/c.xml failed: HttpQueryInfo: HTTP Status 404"},
     // A file that breaks off half-way fails its component: no installer, and the part written goes too.
     ComponentCase{"FileFailsToDownload", kAbsent + kFiles + "<file>partial.bin</file>" + kRun, Installer::Signed, 0,
                   IDABORT, false,
                   {{u"Download Failed", u"InternetReadFile\r\n  The connection with the server was ended "
                                         u"before the transfer was complete.\r\n"}},
-                  kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "partial.bin"}},
+                  kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "partial.bin"},
+                  "download of {BASE}/partial.bin failed: InternetReadFile: The connection with the server was "
+                  "ended before the transfer was complete."},
     ComponentCase{"FileInAFolderThatIsNotThere", kAbsent + R"(<file>x64\setup.exe</file>)" + kRun, Installer::Signed,
                   0, IDABORT, false,
                   {{u"Download Failed", u"CreateFile\r\n  The system cannot find the path specified.\r\n"}},
-                  kEveryStep, {"c.xml", "x64/setup.exe"}},
+                  kEveryStep, {"c.xml", "x64/setup.exe"},
+                  "download of {BASE}/x64/setup.exe failed: CreateFile: The system cannot find the path specified."},
+    // Without a proxy configured, a proxy's demand is told to the user and fails the component.
+    ComponentCase{"FileMeetsAProxyDemand", kAbsent + kFiles + "<file>proxy.bin</file>" + kRun, Installer::Signed,
+                  0, IDABORT, false, {kProxyDemand}, kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "proxy.bin"},
+                  "download of {BASE}/proxy.bin failed: a proxy demands credentials (HTTP status 407) and no proxy "
+                  "is configured"},
+    // A well-formed description that asks for nothing: the component is present.
+    ComponentCase{"DescriptionWithoutConditionsAndFilesIsPresent", "<!-- nothing to do -->", Installer::Signed, 0,
+                  IDOK, false, {}, kPresentSteps, {"c.xml"}},
     ComponentCase{"NoFilesStartsTheInstallerAllTheSame", kAbsent + kRun, Installer::OnPath, 0, IDOK, true,
                   {}, kEveryStep, {"c.xml"}},
     ComponentCase{"ParentFolderNameIsRefused", kAbsent + R"(<file>..\escape.bin</file>)" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/../escape.bin failed: CreateFile: The filename, directory name, or volume "
+                  "label syntax is incorrect."},
     // A backslash roots a name on the platform the names are written for, and so does a drive.
     ComponentCase{"AbsoluteNameIsRefused", kAbsent + "<file>\\{WORK}/absolute.bin</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
     ComponentCase{"DriveNameIsRefused", kAbsent + "<file>C:{WORK}/absolute.bin</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/C:{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
     ComponentCase{"SlashAndBackslashNameIsRefused", kAbsent + "<file>/\\{WORK}/absolute.bin</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}//{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
     // The trace file shares the temporary folder: no download takes its name, nor a name that
     // differs only in case, and it is never deleted.
     ComponentCase{"TraceFileNameIsRefused", kAbsent + kFiles + "<file>Fennick.log</file>" + kRun,
                   Installer::Signed, 0, IDABORT, false, {kReservedName(u"Fennick.log")}, kEveryStep,
-                  kInstallerFiles},
+                  kInstallerFiles,
+                  "download of {BASE}/Fennick.log failed: The file name \"Fennick.log\" is reserved for the trace "
+                  "file of this program; the file is not downloaded."},
     ComponentCase{"TraceFileNameInOtherCaseIsRefused", kAbsent + "<file>./FENNICK.LOG</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kReservedName(u"./FENNICK.LOG")}, kEveryStep, {"c.xml"}}),
+                  Installer::Signed, 0, IDABORT, false, {kReservedName(u"./FENNICK.LOG")}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/./FENNICK.LOG failed: The file name \"./FENNICK.LOG\" is reserved for the "
+                  "trace file of this program; the file is not downloaded."}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -315,6 +379,81 @@ TEST_F(SequenceTest, AFailedComponentStopsTheRunBeforeTheNextOne) {
                                      u"Installing " + name + u"...", u"Removing temporary files..."});
     EXPECT_EQ(m_dlg.m_pushedSteps, pushed);
 }
+
+namespace {
+
+struct DescriptionCase {
+    const char* name;
+    const char* file;  // as the catalogue names it
+    std::string bytes; // put on the site under that name; empty: answered by a route
+    Message message;
+    const char* diagnostic;    // what the stderr line says after the address; null: the file does not load
+    const char* position = ""; // then this follows the local path: where the parser stopped and why
+
+    friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+Message unreadable(const std::u16string& file) {
+    return {u"Download Failed",
+            u"The description \"" + file +
+                u"\" could not be read: it is empty, cut short or not a valid XML document."};
+}
+
+const std::string kWholeDescription = "<?xml version=\"1.0\"?><prerequisite>" + kInstall + "</prerequisite>";
+
+class DescriptionTest : public SequenceTest, public testing::WithParamInterface<DescriptionCase> {};
+
+} // namespace
+
+// A description that does not load fails its component as a failed download does: one message,
+// one line on standard error, nothing installed, nothing left behind.
+TEST_P(DescriptionTest, ThatDoesNotLoadFailsTheComponent) {
+    const DescriptionCase& c = GetParam();
+    m_site.putInstaller("setup.sh", m_records.path());
+    if (!c.bytes.empty() || std::string(c.name) == "Empty")
+        m_site.put(c.file, c.bytes);
+    m_env.messages.answer(IDCLOSE);
+
+    testing::internal::CaptureStderr();
+    const INT_PTR result = run({{"Fixture Tool", c.file}});
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result, IDABORT);
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), kNoDescriptionSteps);
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].mainInstruction, c.message.mainInstruction);
+    EXPECT_EQ(m_env.messages.shown()[0].content, c.message.content);
+    EXPECT_EQ(m_env.messages.shown()[0].commonButtons, TDCBF_CLOSE_BUTTON);
+    const std::string line = "Fennick: download of " + m_site.baseUri() + "/" + c.file + " failed: ";
+    const std::string why =
+        c.diagnostic != nullptr
+            ? c.diagnostic
+            : "the description could not be read: " + (m_env.tempFolder() / c.file).string() + c.position;
+    EXPECT_NE(diagnostics.find(line + why), std::string::npos) << line + why << "\n" << diagnostics;
+    EXPECT_EQ(failureLines(diagnostics), 1u) << diagnostics;
+    EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+    EXPECT_EQ(requestedFiles(), Files{c.file});
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, DescriptionTest, testing::Values(
+    DescriptionCase{"Empty", "c.xml", "", unreadable(u"c.xml"), nullptr, ": Document is empty"},
+    DescriptionCase{"NotWellFormed", "c.xml", "<prerequisite>" + kAbsent + "<file>setup.sh</prerequisite>",
+                    unreadable(u"c.xml"), nullptr, ", line 1, column 134: Opening and ending tag mismatch: file line 1 and prerequisite"},
+    DescriptionCase{"CutShort", "c.xml", kWholeDescription.substr(0, kWholeDescription.size() / 2),
+                    unreadable(u"c.xml"), nullptr, ", line 1, column "},
+    DescriptionCase{"OtherEncodingThanDeclared", "c.xml",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><prerequisite><run>Gr\xFC\xDF" "e.sh</run></prerequisite>",
+                    unreadable(u"c.xml"), nullptr, ", line 1, column 60: Input is not proper UTF-8"},
+    DescriptionCase{"CaptivePortalPage", "portal.xml", "", unreadable(u"portal.xml"), nullptr,
+                    ", line 3, column 139: Opening and ending tag mismatch: input line 3 and form"},
+    DescriptionCase{"WellFormedHtmlPage", "c.xml", "<html><body><p>Please sign in.</p></body></html>",
+                    unreadable(u"c.xml"), nullptr, ": an HTML page, not a description"},
+    DescriptionCase{"ProxyDemand", "proxy.xml", "", kProxyDemand,
+                    "a proxy demands credentials (HTTP status 407) and no proxy is configured"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(SequenceTest, LeadingSlashesKeepANameInsideTheTemporaryFolder) {
     // As the names' own platform joins them, "/c.xml" under a base that ends in "/" is fetched from
