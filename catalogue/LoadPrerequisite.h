@@ -7,6 +7,7 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,12 +15,21 @@
 
 // A new description from the file at path, keeping only the files that suit this machine; never
 // null. A file that cannot be loaded gives a description without conditions, files or run entry.
-std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path);
+// A description with an error of its own (a file's sha256 that is not a digest) does not load
+// either: it is as empty, and *pstrError, when given, says why (it stays empty otherwise).
+std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path,
+                                                std::u16string* pstrError = nullptr);
 
 // Reads the conditions, the files that select keeps and the run entry of a loaded document; a
-// null document gives a description without conditions, files or run entry.
+// null document gives a description without conditions, files or run entry. Everything is read
+// also past an error of the description, which *pstrError, when given, then names.
 std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDocument,
-                                                BOOL (*select)(const CPrereqFile&));
+                                                BOOL (*select)(const CPrereqFile&),
+                                                std::u16string* pstrError = nullptr);
+
+// The digest a sha256 attribute names, in lower case; nullopt when the text is not exactly 64
+// hexadecimal digits.
+std::optional<std::u16string> ReadDigestText(std::u16string_view text);
 
 // A condition element read by its attributes; unknown words leave the defaults.
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node);

@@ -7,6 +7,14 @@
 #include "platform/base/WinTypes.h"
 #include "platform/ui/AfxWin.h"
 
+#include <string>
+
+// The download-failure message, with strContent as its content.
+void ShowDownloadFailure(const std::u16string& strContent);
+
+// The address CMainDlg::CombineUri makes of base and file, without its trace line.
+std::u16string DownloadAddress(std::u16string base, std::u16string file);
+
 // Runs download; FALSE when it threw one of the download failures, which is then released.
 template <class Download> BOOL CatchDownloadFailure(Download download) {
     try {

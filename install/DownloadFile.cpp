@@ -2,6 +2,7 @@
 // message when it fails.
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
+#include "install/DownloadFailure.h"
 #include "install/MainDlg.h"
 #include "install/ProgressDisplay.h"
 #include "net/CProxyExpectedException.h"
@@ -17,6 +18,7 @@
 #include "platform/kernel/TempPath.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -69,30 +71,40 @@ bool NamesTraceFile(const std::u16string& fileName) {
            _wcsicmp(strPath.c_str(), szTrace) == 0;
 }
 
+// Base and file with "/" for every backslash, and the base with the one separator it needs.
+std::pair<std::u16string, std::u16string> JoinedParts(std::u16string base, std::u16string file) {
+    std::replace(base.begin(), base.end(), u'\\', u'/');
+    std::replace(file.begin(), file.end(), u'\\', u'/');
+    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
+    if (!baseEndsInSlash && (file.empty() || file.front() != u'/'))
+        base += u'/';
+    return {std::move(base), std::move(file)};
+}
+
+} // namespace
+
+std::u16string DownloadAddress(std::u16string base, std::u16string file) {
+    const auto [joinedBase, joinedFile] = JoinedParts(std::move(base), std::move(file));
+    return joinedBase + joinedFile;
+}
+
 void ShowDownloadFailure(const std::u16string& strContent) {
     theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_DOWNLOAD_FAILED"), strContent,
                        TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
 }
-
-} // namespace
 
 std::u16string CMainDlg::TemporaryFilePath(const std::u16string& fileName) {
     return NamesTraceFile(fileName) ? u"" : JoinedTemporaryPath(fileName);
 }
 
 std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
-    std::replace(base.begin(), base.end(), u'\\', u'/');
-    std::replace(file.begin(), file.end(), u'\\', u'/');
-    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
-    const bool needsSeparator = !baseEndsInSlash && (file.empty() || file.front() != u'/');
-    if (needsSeparator)
-        base += u'/';
-    WriteLog(u"CMainDlg::CombineUri", base + u", " + file, base + file);
-    return base + file;
+    const auto [joinedBase, joinedFile] = JoinedParts(std::move(base), std::move(file));
+    WriteLog(u"CMainDlg::CombineUri", joinedBase + u", " + joinedFile, joinedBase + joinedFile);
+    return joinedBase + joinedFile;
 }
 
-std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName,
-                                      BOOL bShowProgress) {
+std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress,
+                                      const std::u16string& strSha256) {
     WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName, u"");
     BOOL bOk = FALSE;
     std::u16string strLocalPath;
@@ -114,7 +126,7 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         // A description is read whole into memory later, so its size is bounded.
         bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0,
                              bShowProgress ? DownloadProgressCallback : nullptr, this,
-                             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit});
+                             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit, .sha256 = strSha256});
     } catch (CSystemException* e) {
         ShowDownloadFailure(e->GetMessageText());
         throw;
