@@ -23,6 +23,11 @@ class CFennickApp;
 using FENNICK_STARTUP = BOOL (*)(CFennickApp& app);
 extern FENNICK_STARTUP g_pfnFennickStartup;
 
+// Whether a person answers the run: Ordinary (windows and messages that wait for an answer),
+// Passive (the main window shows the run; each message answers itself with its default button),
+// Quiet (as Passive, without any window; the progress goes to stderr).
+enum class RunMode { Ordinary, Passive, Quiet };
+
 class CFennickApp : public CWinApp {
 public:
     CFennickApp();
@@ -45,7 +50,8 @@ public:
 
     // A modal message in task-dialog terms (common-button flags, a TD_*_ICON), owned by the main window;
     // a plain message box when the platform has no task dialog. Returns the pressed button's identifier,
-    // or 0 when the task dialog could not be shown.
+    // or 0 when the task dialog could not be shown. An unattended run shows nothing: the message is
+    // traced, told on stderr and answered with the button a person's Enter would press.
     int ShowMessage(std::u16string title, std::u16string mainInstruction, std::u16string content,
                     DWORD commonButtons, LPCWSTR icon);
 
@@ -57,6 +63,11 @@ public:
     int m_nExitCode;
     PFTASKDIALOG m_pfnTaskDialog;
     std::unique_ptr<TEXT_TABLE> m_pTexts;
+
+    // Set by start-up from the command line.
+    RunMode m_runMode = RunMode::Ordinary;
+    // An installer asked for a restart (or started one); an unattended run tells it by its exit status.
+    BOOL m_bRebootRequested = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

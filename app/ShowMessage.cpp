@@ -1,8 +1,13 @@
 #include "app/FennickApp.h"
 
+#include "app/ProgressLines.h"
+#include "app/WriteLog.h"
+
 #include "platform/base/TextFormat.h"
 #include "platform/ui/WinUser.h"
 #include "platform/ui/Wnd.h"
+
+#include <utility>
 
 namespace {
 
@@ -29,10 +34,29 @@ UINT messageBoxIcon(LPCWSTR icon) {
     return 0;
 }
 
+// The button a person's Enter would press: the first of the set in the task dialog's order of
+// buttons, or the first button of the message box that stands in for it.
+int defaultButton(bool bTaskDialog, DWORD commonButtons) {
+    if (!bTaskDialog)
+        return messageBoxButtons(commonButtons) == MB_YESNO ? IDYES : IDOK;
+    static constexpr std::pair<DWORD, int> kOrder[] = {
+        {TDCBF_OK_BUTTON, IDOK},       {TDCBF_YES_BUTTON, IDYES},       {TDCBF_NO_BUTTON, IDNO},
+        {TDCBF_RETRY_BUTTON, IDRETRY}, {TDCBF_CANCEL_BUTTON, IDCANCEL}, {TDCBF_CLOSE_BUTTON, IDCLOSE}};
+    for (const auto& [flag, button] : kOrder)
+        if (commonButtons & flag)
+            return button;
+    return IDOK;
+}
+
 } // namespace
 
 int CFennickApp::ShowMessage(std::u16string title, std::u16string mainInstruction, std::u16string content,
                              DWORD commonButtons, LPCWSTR icon) {
+    if (m_runMode != RunMode::Ordinary) {
+        WriteLog(u"ShowMessage", mainInstruction, content);
+        writeProgressLine(content.empty() ? mainInstruction : mainInstruction + u": " + content);
+        return defaultButton(m_pfnTaskDialog != nullptr, commonButtons);
+    }
     HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
     if (m_pfnTaskDialog != nullptr) {
         int button = 0;

@@ -69,9 +69,10 @@ void checkCondition(const XmlNode& element, const std::u16string& file, CheckRep
     checkWord(element, u"check", CONDITION_CHECKS, u"Fennick treats it as none", file, report);
     checkWord(element, u"operator", CONDITION_OPERATORS, u"Fennick compares with e", file, report);
     const auto pCondition = ReadCondition(element);
-    if (pCondition->m_nType == 2)
+    if (pCondition->m_nType == CCondition::TYPE_FILESYSTEM)
         report.warning(where, u"filesystem conditions are not tested: this one always holds");
-    if (pCondition->m_nType == 1 && FindRegistryRoot(pCondition->m_strPath) == nullptr)
+    if (pCondition->m_nType == CCondition::TYPE_REGISTRY &&
+        FindRegistryRoot(pCondition->m_strPath) == nullptr)
         report.error(where, u"registry path " + quoted(pCondition->m_strPath) +
                                 u" starts with no root Fennick knows (HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
                                 u"HKEY_LOCAL_MACHINE): the condition never holds");

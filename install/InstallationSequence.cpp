@@ -179,8 +179,10 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         DWORD dwExitCode = 0;
         if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
             return TRUE;
-        if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
+        if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
+            theApp.m_bRebootRequested = TRUE;
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
+        }
         return FALSE;
     }
     ShowInstallationError(GetLastError());

@@ -58,8 +58,8 @@ protected:
     std::u16string DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress,
                                 const std::u16string& strSha256 = u"");
 
-    // Pushes the member texts into their labels.
-    void UpdateTexts() { UpdateData(FALSE); }
+    // Pushes the member texts into their labels; a quiet run also tells each new step on stderr.
+    void UpdateTexts();
 
     // The local path of a downloaded file: the temporary folder joined with fileName (leading "/"
     // staying inside it); empty when the name starts with a backslash or a drive, has a ".." part,
@@ -104,4 +104,5 @@ public:
 
 private:
     CBrush m_brushWhite;
+    std::u16string m_strStepTold; // the step a quiet run told last
 };

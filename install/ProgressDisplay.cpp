@@ -1,6 +1,7 @@
 #include "install/ProgressDisplay.h"
 
 #include "app/FennickApp.h"
+#include "app/ProgressLines.h"
 #include "install/MainDlg.h"
 
 #include "platform/base/TextFormat.h"
@@ -36,11 +37,37 @@ LONGLONG SecondsRemaining(ULONGLONG bytesDone, ULONGLONG bytesTotal, double rate
     return seconds >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<LONGLONG>(seconds);
 }
 
+// A quiet run shows the share of a file whose size is known, once per percent.
+void TellPercent(BOOL bFirstProgress, ULONGLONG bytesDone, ULONGLONG bytesTotal) {
+    static int nTold = -1;
+    if (bFirstProgress)
+        nTold = -1;
+    if (bytesTotal == 0)
+        return;
+    const int nPercent =
+        static_cast<int>((bytesDone >= bytesTotal ? bytesTotal : bytesDone) * 100 / bytesTotal);
+    if (nPercent == nTold)
+        return;
+    writeDownloadProgress(nTold < 0, platform::formatString(u"%d%% of %s", nPercent,
+                                                            FormatByteSize(static_cast<double>(bytesTotal))));
+    nTold = nPercent;
+}
+
 } // namespace
+
+void CMainDlg::UpdateTexts() {
+    UpdateData(FALSE);
+    if (theApp.m_runMode == RunMode::Quiet && m_strCurrentPrereq != m_strStepTold) {
+        m_strStepTold = m_strCurrentPrereq;
+        writeProgressLine(m_strCurrentPrereq);
+    }
+}
 
 void DownloadProgressCallback(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* context) {
     CMainDlg* pDlg = static_cast<CMainDlg*>(context);
     MoveBar(pDlg->m_progressDownload, bytesDone, bytesTotal);
+    if (theApp.m_runMode == RunMode::Quiet)
+        TellPercent(pDlg->m_bFirstProgress, bytesDone, bytesTotal);
 
     const __time64_t now = _time64(nullptr);
     if (pDlg->m_bFirstProgress) {

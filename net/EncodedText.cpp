@@ -10,7 +10,7 @@ namespace {
 constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLineLength = 76;
 
-std::string toAnsi(std::u16string_view text) {
+std::string codePageBytes(std::u16string_view text) {
     const int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()),
                                          nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -19,12 +19,68 @@ std::string toAnsi(std::u16string_view text) {
     return bytes;
 }
 
-std::u16string fromAnsi(std::string_view bytes) {
+std::u16string codePageText(std::string_view bytes) {
     const int size =
         MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string text(static_cast<std::size_t>(size), u'\0');
     MultiByteToWideChar(CP_THREAD_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
     return text;
+}
+
+bool isSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+bool isHigh(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLow(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The three bytes that UTF-8's pattern gives a surrogate standing alone; the code page (UTF-8)
+// has no form for it and would put its default character in its place.
+bool isLoneSurrogateBytes(std::string_view bytes, std::size_t i) {
+    return i + 2 < bytes.size() && static_cast<unsigned char>(bytes[i]) == 0xED &&
+           (static_cast<unsigned char>(bytes[i + 1]) & 0xE0) == 0xA0 &&
+           (static_cast<unsigned char>(bytes[i + 2]) & 0xC0) == 0x80;
+}
+
+// The text's bytes in the thread's code page, a surrogate standing alone in UTF-8's pattern
+// for it, so that every text comes back exactly as it went in.
+std::string toAnsi(std::u16string_view text) {
+    std::string bytes;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (!isSurrogate(text[i]))
+            continue;
+        bytes += codePageBytes(text.substr(start, i - start));
+        bytes.push_back(static_cast<char>(0xE0 | (text[i] >> 12)));
+        bytes.push_back(static_cast<char>(0x80 | ((text[i] >> 6) & 0x3F)));
+        bytes.push_back(static_cast<char>(0x80 | (text[i] & 0x3F)));
+        start = i + 1;
+    }
+    return bytes + codePageBytes(text.substr(start));
+}
+
+std::u16string fromAnsi(std::string_view bytes) {
+    std::u16string text;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!isLoneSurrogateBytes(bytes, i))
+            continue;
+        text += codePageText(bytes.substr(start, i - start));
+        text.push_back(static_cast<char16_t>(((bytes[i] & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
+                                             (bytes[i + 2] & 0x3F)));
+        i += 2;
+        start = i + 1;
+    }
+    return text + codePageText(bytes.substr(start));
 }
 
 int sextetOf(char c) {

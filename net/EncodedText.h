@@ -1,5 +1,6 @@
 #pragma once
-// The encoded text form of stored settings: the text's bytes in the thread's ANSI code page,
+// The encoded text form of stored settings: the text's bytes in the thread's ANSI code page
+// (UTF-8; a surrogate standing alone in UTF-8's three-byte pattern for it, so that it comes back),
 // in Base64 (RFC 4648 alphabet, "=" padding) with a CR LF after every 76 characters of the
 // complete groups, and the final incomplete group directly after.
 

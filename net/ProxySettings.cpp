@@ -5,6 +5,7 @@
 #include "platform/crypt/Crypt.h"
 #include "platform/kernel/LocalMemory.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/Transaction.h"
 
 #include <vector>
 
@@ -39,6 +40,12 @@ BOOL readSwitch(HKEY hKey, const WCHAR* pszName, BOOL& bOn) {
         return FALSE;
     bOn = _wcsicmp(strText, u"true") == 0 ? TRUE : FALSE;
     return TRUE;
+}
+
+// As RegCreateKeyW, within the transaction.
+LONG createKey(const WCHAR* pszPath, HANDLE hTransaction, platform::UniqueHKey& key) {
+    return RegCreateKeyTransactedW(HKEY_LOCAL_MACHINE, pszPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   KEY_ALL_ACCESS, nullptr, key.put(), nullptr, hTransaction, nullptr);
 }
 
 // The password of a binary value: the protected UTF-16 text turned back; empty when it cannot be.
@@ -79,15 +86,16 @@ BOOL readPassword(HKEY hKey, std::u16string& strPassword) {
     return TRUE;
 }
 
-// A string value of twice the number of characters, without a terminator.
-void writeString(HKEY hKey, const WCHAR* pszName, const std::u16string& strText) {
-    RegSetValueExW(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(strText.data()),
-                   static_cast<DWORD>(strText.size() * sizeof(WCHAR)));
+// A string value of twice the number of characters, without a terminator. FALSE when it
+// could not be written.
+BOOL writeString(HKEY hKey, const WCHAR* pszName, const std::u16string& strText) {
+    return RegSetValueExW(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(strText.data()),
+                          static_cast<DWORD>(strText.size() * sizeof(WCHAR))) == ERROR_SUCCESS;
 }
 
-// The password in the protected form as a binary value. Should the protection fail, the empty
-// text takes its place: the password is never stored in the clear.
-void writeProtectedPassword(HKEY hKey, const std::u16string& strPassword) {
+// The password in the protected form as a binary value. FALSE when the protection or the write
+// fails: the password is never stored in the clear, nor silently dropped.
+BOOL writeProtectedPassword(HKEY hKey, const std::u16string& strPassword) {
     std::vector<BYTE> plain;
     for (WCHAR c : strPassword) {
         plain.push_back(static_cast<BYTE>(c & 0xFF));
@@ -98,12 +106,12 @@ void writeProtectedPassword(HKEY hKey, const std::u16string& strPassword) {
     const BOOL bProtected = CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr,
                                              CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &out);
     SecureZeroMemory(plain.data(), plain.size());
-    if (!bProtected) {
-        writeString(hKey, u"Password", u"");
-        return;
-    }
-    RegSetValueExW(hKey, u"Password", 0, REG_BINARY, out.pbData, out.cbData);
+    if (!bProtected)
+        return FALSE;
+    const BOOL bWritten =
+        RegSetValueExW(hKey, u"Password", 0, REG_BINARY, out.pbData, out.cbData) == ERROR_SUCCESS;
     LocalFree(out.pbData);
+    return bWritten;
 }
 
 } // namespace
@@ -134,22 +142,28 @@ BOOL ProxySettings::Load() {
 }
 
 BOOL ProxySettings::Save() {
+    // The five values are one change of the store: all of them are written, or none.
+    platform::UniqueHandle transaction(CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr));
+    if (!transaction.valid())
+        return FALSE;
     platform::UniqueHKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKeyPaths[0], 0, KEY_WRITE, key.put()) != ERROR_SUCCESS &&
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKeyPaths[1], 0, KEY_WRITE, key.put()) != ERROR_SUCCESS &&
-        RegCreateKeyW(HKEY_LOCAL_MACHINE, kKeyPaths[0], key.put()) != ERROR_SUCCESS &&
-        RegCreateKeyW(HKEY_LOCAL_MACHINE, kKeyPaths[1], key.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyTransactedW(HKEY_LOCAL_MACHINE, kKeyPaths[0], 0, KEY_WRITE, key.put(), transaction.get(),
+                              nullptr) != ERROR_SUCCESS &&
+        RegOpenKeyTransactedW(HKEY_LOCAL_MACHINE, kKeyPaths[1], 0, KEY_WRITE, key.put(), transaction.get(),
+                              nullptr) != ERROR_SUCCESS &&
+        createKey(kKeyPaths[0], transaction.get(), key) != ERROR_SUCCESS &&
+        createKey(kKeyPaths[1], transaction.get(), key) != ERROR_SUCCESS)
         return FALSE;
 
     const BOOL bCredentials = m_bUseProxy && m_bUseCredentials;
-    writeString(key.get(), u"UseProxy", m_bUseProxy ? u"True" : u"False");
-    writeString(key.get(), u"Address", m_bUseProxy ? m_strAddress : u"");
-    writeString(key.get(), u"UseCredentials", bCredentials ? u"True" : u"False");
-    writeString(key.get(), u"Username", bCredentials ? encodeText(m_strUserName) : u"");
-    if (bCredentials && !m_strPassword.empty())
-        writeProtectedPassword(key.get(), m_strPassword);
-    else
-        writeString(key.get(), u"Password", u"");
+    const BOOL bWritten =
+        writeString(key.get(), u"UseProxy", m_bUseProxy ? u"True" : u"False") &&
+        writeString(key.get(), u"Address", m_bUseProxy ? m_strAddress : u"") &&
+        writeString(key.get(), u"UseCredentials", bCredentials ? u"True" : u"False") &&
+        writeString(key.get(), u"Username", bCredentials ? encodeText(m_strUserName) : u"") &&
+        (bCredentials && !m_strPassword.empty() ? writeProtectedPassword(key.get(), m_strPassword)
+                                                : writeString(key.get(), u"Password", u""));
     key.reset();
-    return TRUE;
+    // Closing the transaction without the commit drops whatever was written into it.
+    return bWritten && CommitTransaction(transaction.get());
 }

@@ -14,8 +14,9 @@ public:
     // Resets the record, then fills it from the store. TRUE when a key could be opened, whatever it held.
     BOOL Load();
 
-    // Writes all five values. TRUE when a key could be opened or created; FALSE without the
-    // right to change the machine's settings, and then nothing is written.
+    // Writes all five values as one change of the store. FALSE, with nothing written, without the
+    // right to change the machine's settings, when a write fails (a full disk, a read-only store)
+    // or when the password cannot be protected.
     BOOL Save();
 
     BOOL m_bUseProxy;            // connect through the proxy at m_strAddress

@@ -10,15 +10,19 @@ namespace {
 constexpr const char* kUsage =
     "Usage: Fennick [CATALOGUE]\n"
     "       Fennick /proxy\n"
+    "       Fennick --quiet | --passive [--] [CATALOGUE]\n"
     "       Fennick --help | --version\n"
     "\n"
     "Installs the prerequisites the catalogue lists, in order. The whole command line is the path\n"
     "of the catalogue; when it cannot be loaded, Prerequisites.xml in the working folder is used.\n"
     "With \"/proxy\" anywhere on the command line, only the proxy settings dialog is shown.\n"
+    "--passive answers every message with its default button; --quiet also shows no window and\n"
+    "tells the progress on stderr.\n"
     "\n"
     "Environment: FENNICK_MACHINE_DIR (machine folder, default /var/lib/fennick), TMPDIR,\n"
     "XDG_CONFIG_HOME, LC_ALL, LC_MESSAGES, LANG, http_proxy, https_proxy, no_proxy.\n"
-    "Exit status: 1 when the run was aborted, else 0.\n"
+    "Exit status: 1 when the run was aborted, else 0; with --quiet or --passive 0 done, 1 failed or\n"
+    "aborted, 2 connection test failed, 3 reboot required.\n"
     "See Fennick(1).\n";
 
 } // namespace

@@ -1,11 +1,14 @@
-// Start-up of Fennick: controls, texts, the task dialog, then proxy mode or the connection test
-// and the main dialog. Every dialog runs modally here.
+// Start-up of Fennick: the run's mode and its display, controls, texts, the task dialog, then proxy
+// mode or the connection test and the main dialog. Every dialog runs modally here.
 #include "startup/Startup.h"
 #include "startup/TemporaryFolderCheck.h"
+
+#include "startup/RunMode.h"
 
 #include "install/MainDlg.h"
 #include "proxydlg/ProxyDlg.h"
 
+#include "platform/kernel/StandardError.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/ui/AfxWin.h"
 
@@ -22,6 +25,15 @@ INT_PTR RunAsMainWindow(CWinApp& app, CDialog& dlg) {
 } // namespace
 
 BOOL FennickStartup(CFennickApp& app) {
+    app.m_runMode = takeRunMode(app.m_lpCmdLine);
+    std::u16string strReason;
+    if (!AfxOpenDisplay(app.m_runMode == RunMode::Quiet, strReason)) {
+        platform::writeStandardError(u"Fennick: cannot open a display: " + strReason +
+                                     u"; set DISPLAY or use --quiet\n");
+        app.m_nExitCode = 1;
+        return FALSE;
+    }
+
     INITCOMMONCONTROLSEX InitCtrls;
     InitCtrls.dwSize = sizeof(InitCtrls);
     InitCtrls.dwICC = 0xFF;
@@ -37,6 +49,12 @@ BOOL FennickStartup(CFennickApp& app) {
     }
 
     if (app.m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
+        if (app.m_runMode != RunMode::Ordinary) {
+            platform::writeStandardError(u"Fennick: the proxy settings are entered in their dialog, which "
+                                         u"a run with --quiet or --passive never shows\n");
+            app.m_nExitCode = 1;
+            return FALSE;
+        }
         CProxyDlg dlg(nullptr);
         RunAsMainWindow(app, dlg);
         return FALSE;
@@ -50,6 +68,11 @@ BOOL FennickStartup(CFennickApp& app) {
 
     BOOL bProxyRequired = FALSE;
     while (!app.TestConnection(FALSE, nullptr, &bProxyRequired)) {
+        // Nobody is there to enter proxy settings: a proxy demand fails like any failed test.
+        if (app.m_runMode != RunMode::Ordinary) {
+            app.m_nExitCode = 2;
+            return FALSE;
+        }
         if (!bProxyRequired)
             return FALSE;
         CProxyDlg dlg(nullptr);
@@ -59,6 +82,6 @@ BOOL FennickStartup(CFennickApp& app) {
 
     CMainDlg dlg;
     if (RunAsMainWindow(app, dlg) == IDABORT)
-        app.m_nExitCode = 1;
+        app.m_nExitCode = abortedRunExitCode(app);
     return FALSE;
 }

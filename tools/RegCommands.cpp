@@ -40,11 +40,33 @@ std::optional<RegKeyName> keyArgument(RegToolSession& session, const std::string
     return name;
 }
 
+// Opens a key of the command line in the session's transaction and view.
+LONG openKey(RegToolSession& session, const RegKeyName& name, REGSAM access, platform::UniqueHKey& key) {
+    return RegOpenKeyTransactedW(name.root, name.subKey.c_str(), 0, access | session.view, key.put(),
+                                 session.transaction(), nullptr);
+}
+
+LONG createKey(RegToolSession& session, const RegKeyName& name, platform::UniqueHKey& key) {
+    return RegCreateKeyTransactedW(name.root, name.subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   KEY_ALL_ACCESS | session.view, nullptr, key.put(), nullptr,
+                                   session.transaction(), nullptr);
+}
+
+// Removes a key with everything below it, in the session's transaction and view.
+LONG deleteKey(RegToolSession& session, const RegKeyName& name) {
+    platform::UniqueHKey root;
+    LONG rc = RegOpenKeyTransactedW(name.root, nullptr, 0, KEY_ALL_ACCESS | session.view, root.put(),
+                                    session.transaction(), nullptr);
+    if (rc == kSuccess)
+        rc = RegDeleteTreeW(root.get(), name.subKey.c_str());
+    return rc;
+}
+
 // The values and the sub-key names of a key.
-LONG readKeyContents(REGSAM view, const RegKeyName& name, std::vector<RegValueRead>& values,
+LONG readKeyContents(RegToolSession& session, const RegKeyName& name, std::vector<RegValueRead>& values,
                      std::vector<std::u16string>& children) {
     platform::UniqueHKey key;
-    LONG rc = RegOpenKeyExW(name.root, name.subKey.c_str(), 0, KEY_READ | view, key.put());
+    LONG rc = openKey(session, name, KEY_READ, key);
     if (rc == kSuccess)
         rc = readRegValues(key.get(), values);
     if (rc == kSuccess)
@@ -65,7 +87,7 @@ void showValue(std::ostream& out, const RegValueRead& value) {
 LONG showKey(RegToolSession& session, const RegKeyName& name, bool recursive) {
     std::vector<RegValueRead> values;
     std::vector<std::u16string> children;
-    if (const LONG rc = readKeyContents(session.view, name, values, children); rc != kSuccess)
+    if (const LONG rc = readKeyContents(session, name, values, children); rc != kSuccess)
         return rc;
     session.out() << "\n" << platform::toUtf8(name.display) << "\n";
     for (const auto& value : values)
@@ -84,17 +106,17 @@ LONG showKey(RegToolSession& session, const RegKeyName& name, bool recursive) {
 }
 
 // The blocks of a key and everything below it, as the text format writes them.
-LONG collectKey(REGSAM view, const RegKeyName& name, std::vector<platform::RegTextKey>& blocks) {
+LONG collectKey(RegToolSession& session, const RegKeyName& name, std::vector<platform::RegTextKey>& blocks) {
     std::vector<RegValueRead> values;
     std::vector<std::u16string> children;
-    if (const LONG rc = readKeyContents(view, name, values, children); rc != kSuccess)
+    if (const LONG rc = readKeyContents(session, name, values, children); rc != kSuccess)
         return rc;
     platform::RegTextKey block{name.display, false, {}};
     for (auto& v : values)
         block.values.push_back({v.name, false, v.type, std::move(v.data)});
     blocks.push_back(std::move(block));
     for (const auto& child : children)
-        if (const LONG childRc = collectKey(view, childKeyName(name, child), blocks); childRc != kSuccess)
+        if (const LONG childRc = collectKey(session, childKeyName(name, child), blocks); childRc != kSuccess)
             return childRc;
     return kSuccess;
 }
@@ -108,14 +130,13 @@ std::optional<std::u16string> valueOption(const RegOptions& options) {
     return std::nullopt;
 }
 
-LONG applyBlock(REGSAM view, const platform::RegTextKey& block, const RegKeyName& name) {
+LONG applyBlock(RegToolSession& session, const platform::RegTextKey& block, const RegKeyName& name) {
     if (block.remove) {
-        const LONG rc = RegDeleteTreeW(name.root, name.subKey.c_str());
+        const LONG rc = deleteKey(session, name);
         return rc == static_cast<LONG>(ERROR_FILE_NOT_FOUND) ? kSuccess : rc;
     }
     platform::UniqueHKey key;
-    LONG rc = RegCreateKeyExW(name.root, name.subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS | view, nullptr, key.put(), nullptr);
+    LONG rc = createKey(session, name, key);
     for (const auto& value : block.values) {
         if (rc != kSuccess)
             break;
@@ -149,21 +170,16 @@ int regQuery(RegToolSession& session, const std::vector<std::string>& args) {
         return 0;
     }
     platform::UniqueHKey key;
-    LONG rc = RegOpenKeyExW(name->root, name->subKey.c_str(), 0, KEY_READ | session.view, key.put());
-    std::vector<RegValueRead> values;
+    LONG rc = openKey(session, *name, KEY_READ, key);
+    RegValueRead value;
     if (rc == kSuccess)
-        rc = readRegValues(key.get(), values);
+        rc = findRegValue(key.get(), *valueName, value);
     if (rc != kSuccess)
         return session.failWith(rc, name->root);
-    for (const auto& value : values) {
-        if (_wcsicmp(value.name, *valueName) != 0)
-            continue;
-        session.out() << "\n" << platform::toUtf8(name->display) << "\n";
-        showValue(session.out(), value);
-        session.out() << "\n";
-        return 0;
-    }
-    return session.failWith(static_cast<LONG>(ERROR_FILE_NOT_FOUND), name->root);
+    session.out() << "\n" << platform::toUtf8(name->display) << "\n";
+    showValue(session.out(), value);
+    session.out() << "\n";
+    return 0;
 }
 
 int regAdd(RegToolSession& session, const std::vector<std::string>& args) {
@@ -185,12 +201,11 @@ int regAdd(RegToolSession& session, const std::vector<std::string>& args) {
                             regTypeName(*type) + ".");
 
     platform::UniqueHKey key;
-    LONG rc = RegCreateKeyExW(name->root, name->subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS | session.view, nullptr, key.put(), nullptr);
+    LONG rc = createKey(session, *name, key);
     if (rc != kSuccess)
         return session.failWith(rc, name->root);
     if (!valueName)
-        return session.succeed();
+        return session.succeed(name->root);
     DWORD size = 0;
     const bool exists =
         RegQueryValueExW(key.get(), valueName->c_str(), nullptr, nullptr, nullptr, &size) == kSuccess;
@@ -199,7 +214,7 @@ int regAdd(RegToolSession& session, const std::vector<std::string>& args) {
         return session.fail("The operation was cancelled; nothing was changed.");
     rc = RegSetValueExW(key.get(), valueName->c_str(), 0, *type, data->data(),
                         static_cast<DWORD>(data->size()));
-    return rc == kSuccess ? session.succeed() : session.failWith(rc, name->root);
+    return rc == kSuccess ? session.succeed(name->root) : session.failWith(rc, name->root);
 }
 
 int regDelete(RegToolSession& session, const std::vector<std::string>& args) {
@@ -217,12 +232,11 @@ int regDelete(RegToolSession& session, const std::vector<std::string>& args) {
         if (!options.has("/f") &&
             !session.confirm("Delete the registry key " + platform::toUtf8(name->display)))
             return session.fail("The operation was cancelled; nothing was changed.");
-        const LONG rc = RegDeleteTreeW(name->root, name->subKey.c_str());
-        return rc == kSuccess ? session.succeed() : session.failWith(rc, name->root);
+        const LONG rc = deleteKey(session, *name);
+        return rc == kSuccess ? session.succeed(name->root) : session.failWith(rc, name->root);
     }
     platform::UniqueHKey key;
-    LONG rc =
-        RegOpenKeyExW(name->root, name->subKey.c_str(), 0, KEY_READ | KEY_WRITE | session.view, key.put());
+    LONG rc = openKey(session, *name, KEY_READ | KEY_WRITE, key);
     std::vector<RegValueRead> values;
     if (rc == kSuccess && allValues)
         rc = readRegValues(key.get(), values);
@@ -237,7 +251,7 @@ int regDelete(RegToolSession& session, const std::vector<std::string>& args) {
     for (const auto& value : values)
         if ((rc = RegDeleteValueW(key.get(), value.name.c_str())) != kSuccess)
             return session.failWith(rc, name->root);
-    return session.succeed();
+    return session.succeed(name->root);
 }
 
 int regImport(RegToolSession& session, const std::vector<std::string>& args) {
@@ -255,17 +269,20 @@ int regImport(RegToolSession& session, const std::vector<std::string>& args) {
                             parsed.error->reason);
     // Every key must name a root before anything is changed.
     std::vector<RegKeyName> names;
+    std::vector<HKEY> roots;
     for (const auto& block : parsed.keys) {
         auto name = parseRegKeyName(block.path);
         if (!name)
             return session.fail(args[0] + ": line " + std::to_string(block.line) +
                                 ": the key has no known root");
+        roots.push_back(name->root);
         names.push_back(std::move(*name));
     }
+    // The whole file is one change: applied in the transaction, written by the commit.
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (const LONG rc = applyBlock(session.view, parsed.keys[i], names[i]); rc != kSuccess)
+        if (const LONG rc = applyBlock(session, parsed.keys[i], names[i]); rc != kSuccess)
             return session.failWith(rc, names[i].root);
-    return session.succeed();
+    return session.succeed(roots);
 }
 
 int regExport(RegToolSession& session, const std::vector<std::string>& args) {
@@ -276,7 +293,7 @@ int regExport(RegToolSession& session, const std::vector<std::string>& args) {
     if (!name)
         return 1;
     std::vector<platform::RegTextKey> blocks;
-    if (const LONG rc = collectKey(session.view, *name, blocks); rc != kSuccess)
+    if (const LONG rc = collectKey(session, *name, blocks); rc != kSuccess)
         return session.failWith(rc, name->root);
     std::error_code ec;
     if (std::filesystem::exists(args[1], ec) && !options.has("/y") &&
@@ -287,5 +304,5 @@ int regExport(RegToolSession& session, const std::vector<std::string>& args) {
     out.close();
     if (!out)
         return session.fail("Cannot write the file \"" + args[1] + "\".");
-    return session.succeed();
+    return session.succeed(name->root);
 }

@@ -3,6 +3,7 @@
 #include "platform/base/CaseCompare.h"
 #include "platform/base/WideString.h"
 #include "platform/kernel/FormatMessage.h"
+#include "platform/registry/Transaction.h"
 #include "tools/RegToolSession.h"
 
 #include <algorithm>
@@ -18,13 +19,16 @@ constexpr const char* kUsage =
     "  fennick-reg delete KEY [/v NAME | /ve | /va] [/f] [/reg:32 | /reg:64]\n"
     "  fennick-reg import FILE [/reg:32 | /reg:64]\n"
     "  fennick-reg export KEY FILE [/y] [/reg:32 | /reg:64]\n"
+    "  fennick-reg --help | -h | /?\n"
+    "  fennick-reg --version\n"
     "\n"
     "KEY is ROOT\\SUBKEY with ROOT one of HKLM, HKCU, HKCR or their full names.\n"
     "TYPE is REG_SZ (the default), REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY or "
     "REG_NONE.\n"
     "/reg:32 and /reg:64 choose the view of HKLM\\SOFTWARE; the default is the 32-bit view that Fennick "
     "sees.\n"
-    "/f, /y: change without asking. Files are in the format \"Windows Registry Editor Version 5.00\".\n";
+    "/f, /y: change without asking. Files are in the format \"Windows Registry Editor Version 5.00\".\n"
+    "Each command is one change of each hive it touches: all of it or, when it fails, nothing.\n";
 
 struct Command {
     const char* name;
@@ -51,8 +55,23 @@ std::string lower(std::string text) {
     return text;
 }
 
+constexpr const char* kProgram = "fennick-reg";
+
 bool isHelp(const std::string& arg) {
-    return arg == "/?" || arg == "-?" || arg == "/h" || arg == "--help";
+    return arg == "/?" || arg == "-?" || arg == "/h" || arg == "-h" || arg == "--help";
+}
+
+// The hive files behind the roots, each once, joined by ", ".
+std::string hiveFiles(const std::vector<HKEY>& roots) {
+    std::vector<std::string> files;
+    for (HKEY root : roots)
+        if (const std::string file = platform::hiveFileOf(root);
+            std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    std::string joined;
+    for (const auto& file : files)
+        joined += (joined.empty() ? "" : ", ") + file;
+    return joined;
 }
 
 } // namespace
@@ -82,23 +101,40 @@ RegKeyName childKeyName(const RegKeyName& parent, const std::u16string& child) {
     return name;
 }
 
+RegToolSession::RegToolSession(std::istream& in, std::ostream& out, std::ostream& err)
+    : m_in(in), m_out(out), m_err(err),
+      m_transaction(CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr)) {}
+
 int RegToolSession::fail(const std::string& text) {
     m_err << "ERROR: " << text << "\n";
     return 1;
 }
 
 int RegToolSession::failWith(LONG code, HKEY root) {
-    if (code == static_cast<LONG>(ERROR_REGISTRY_CORRUPT))
-        return fail("the registry hive cannot be read: " + platform::hiveDamage(root));
-    if (code == static_cast<LONG>(ERROR_FILE_NOT_FOUND))
-        return fail("The system was unable to find the specified registry key or value.");
-    std::string text = platform::toUtf8(platform::systemMessageText(static_cast<DWORD>(code), 0));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return fail(text.empty() ? "registry error " + std::to_string(code) : text);
+    return failWith(code, std::vector<HKEY>{root});
 }
 
-int RegToolSession::succeed() {
+int RegToolSession::failWith(LONG code, const std::vector<HKEY>& roots) {
+    if (code == static_cast<LONG>(ERROR_REGISTRY_CORRUPT)) {
+        for (HKEY root : roots)
+            if (const std::string damage = platform::hiveDamage(root); !damage.empty()) {
+                m_err << kProgram << ": the registry hive cannot be read: " << damage << "\n";
+                return 1;
+            }
+    }
+    std::string text = code == static_cast<LONG>(ERROR_FILE_NOT_FOUND)
+                           ? "The system was unable to find the specified registry key or value."
+                           : platform::toUtf8(platform::systemMessageText(static_cast<DWORD>(code), 0));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    m_err << kProgram << ": " << hiveFiles(roots) << ": "
+          << (text.empty() ? "registry error " + std::to_string(code) : text) << "\n";
+    return 1;
+}
+
+int RegToolSession::succeed(const std::vector<HKEY>& roots) {
+    if (!CommitTransaction(m_transaction.get()))
+        return failWith(static_cast<LONG>(GetLastError()), roots);
     m_out << "The operation completed successfully.\n";
     return 0;
 }
@@ -150,6 +186,10 @@ int runRegTool(std::span<const std::string> args, std::istream& in, std::ostream
     }
     if (isHelp(args[0]) || (args.size() > 1 && isHelp(args[1]))) {
         out << kUsage;
+        return 0;
+    }
+    if (args[0] == "--version") {
+        out << kProgram << " " << FENNICK_VERSION << "\n";
         return 0;
     }
     const std::string command = lower(args[0]);

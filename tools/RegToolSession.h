@@ -2,6 +2,7 @@
 // What the commands of fennick-reg share: the key names of the command line, the view, the
 // messages and the questions.
 
+#include "platform/kernel/KernelObject.h"
 #include "platform/registry/Registry.h"
 
 #include <iosfwd>
@@ -22,19 +23,27 @@ std::optional<RegKeyName> parseRegKeyName(std::u16string_view text);
 // The key below a key's name: its path with one more name.
 RegKeyName childKeyName(const RegKeyName& parent, const std::u16string& child);
 
+// One command's session: its streams, its view, and the transaction that makes all it changes
+// one change of each hive, written when the command succeeds.
 class RegToolSession {
 public:
-    RegToolSession(std::istream& in, std::ostream& out, std::ostream& err)
-        : m_in(in), m_out(out), m_err(err) {}
+    RegToolSession(std::istream& in, std::ostream& out, std::ostream& err);
 
     std::ostream& out() { return m_out; }
 
+    // The command's transaction, for opening and creating keys.
+    HANDLE transaction() const { return m_transaction.get(); }
+
     // "ERROR: " and the text; always 1.
     int fail(const std::string& text);
-    // The platform's text for a registry result, or for a damaged hive the line that is wrong; always 1.
+    // "fennick-reg: ", the hive files of roots and the platform's text for a registry result, or
+    // for a damaged hive the line that is wrong; always 1.
     int failWith(LONG code, HKEY root);
-    // "The operation completed successfully."; always 0.
-    int succeed();
+    int failWith(LONG code, const std::vector<HKEY>& roots);
+    // Commits the transaction, then "The operation completed successfully." and 0; when the
+    // commit fails, its failure for the hives of roots and 1.
+    int succeed(const std::vector<HKEY>& roots);
+    int succeed(HKEY root) { return succeed(std::vector<HKEY>{root}); }
     // Asks a Yes/No question; true for an answer starting with y or Y.
     bool confirm(const std::string& question);
 
@@ -44,6 +53,7 @@ private:
     std::istream& m_in;
     std::ostream& m_out;
     std::ostream& m_err;
+    platform::UniqueHandle m_transaction;
 };
 
 // The commands; args hold everything after the command's name.

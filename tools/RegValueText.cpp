@@ -146,28 +146,52 @@ std::optional<std::vector<BYTE>> regDataOfText(DWORD type, std::u16string_view d
 }
 
 LONG readRegValues(HKEY key, std::vector<RegValueRead>& values) {
+    std::vector<WCHAR> name(16384);
+    std::vector<BYTE> data(4096);
     for (DWORD index = 0;; ++index) {
-        std::vector<WCHAR> name(16384);
+        // One call for most values; a larger value is asked for again with its size.
         DWORD cchName = static_cast<DWORD>(name.size());
-        DWORD type = 0, size = 0;
-        LONG rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &type, nullptr, &size);
+        DWORD type = 0, size = static_cast<DWORD>(data.size());
+        LONG rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &type, data.data(), &size);
+        if (rc == static_cast<LONG>(ERROR_MORE_DATA)) {
+            data.resize(size);
+            cchName = static_cast<DWORD>(name.size());
+            rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &type, data.data(), &size);
+        }
         if (rc == static_cast<LONG>(ERROR_NO_MORE_ITEMS))
             return static_cast<LONG>(ERROR_SUCCESS);
         if (rc != static_cast<LONG>(ERROR_SUCCESS))
             return rc;
-        RegValueRead value{std::u16string(name.data(), cchName), type, std::vector<BYTE>(size)};
-        cchName = static_cast<DWORD>(name.size());
-        rc = RegEnumValueW(key, index, name.data(), &cchName, nullptr, &value.type, value.data.data(), &size);
+        values.push_back({std::u16string(name.data(), cchName), type,
+                          std::vector<BYTE>(data.begin(), data.begin() + size)});
+    }
+}
+
+LONG findRegValue(HKEY key, std::u16string_view name, RegValueRead& value) {
+    std::vector<WCHAR> found(16384);
+    for (DWORD index = 0;; ++index) {
+        DWORD cchName = static_cast<DWORD>(found.size());
+        const LONG rc = RegEnumValueW(key, index, found.data(), &cchName, nullptr, nullptr, nullptr, nullptr);
+        if (rc == static_cast<LONG>(ERROR_NO_MORE_ITEMS))
+            return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
         if (rc != static_cast<LONG>(ERROR_SUCCESS))
             return rc;
+        if (_wcsicmp(std::u16string_view(found.data(), cchName), name) != 0)
+            continue;
+        value.name.assign(found.data(), cchName);
+        DWORD size = 0;
+        LONG read = RegQueryValueExW(key, value.name.c_str(), nullptr, &value.type, nullptr, &size);
         value.data.resize(size);
-        values.push_back(std::move(value));
+        if (read == static_cast<LONG>(ERROR_SUCCESS))
+            read = RegQueryValueExW(key, value.name.c_str(), nullptr, &value.type, value.data.data(), &size);
+        value.data.resize(size);
+        return read;
     }
 }
 
 LONG readRegSubKeys(HKEY key, std::vector<std::u16string>& names) {
+    std::vector<WCHAR> name(16384);
     for (DWORD index = 0;; ++index) {
-        std::vector<WCHAR> name(16384);
         DWORD cchName = static_cast<DWORD>(name.size());
         const LONG rc = RegEnumKeyExW(key, index, name.data(), &cchName, nullptr, nullptr, nullptr, nullptr);
         if (rc == static_cast<LONG>(ERROR_NO_MORE_ITEMS))

@@ -30,5 +30,9 @@ std::optional<std::vector<BYTE>> regDataOfText(DWORD type, std::u16string_view d
 // Every value of an open key, in order.
 LONG readRegValues(HKEY key, std::vector<RegValueRead>& values);
 
+// The value of an open key whose name equals name without case, with its name as stored;
+// ERROR_FILE_NOT_FOUND when there is none. Only that value's data is read.
+LONG findRegValue(HKEY key, std::u16string_view name, RegValueRead& value);
+
 // The names of an open key's sub-keys, in order.
 LONG readRegSubKeys(HKEY key, std::vector<std::u16string>& names);

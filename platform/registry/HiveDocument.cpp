@@ -7,34 +7,54 @@ namespace platform {
 
 namespace {
 
-void collectKeys(const HiveKey& key, const std::u16string& path, bool isRoot, std::vector<RegTextKey>& out) {
+// Appends the key's block (for the root only when it has values), then its sub-keys' blocks.
+void appendKey(std::string& out, const HiveKey& key, std::u16string& path, bool isRoot) {
     if (!isRoot || !key.values().empty()) {
-        RegTextKey block;
-        block.path = path;
+        appendRegTextKeyLine(out, path, false);
         for (const auto& v : key.values())
-            block.values.push_back({v.name, false, v.type, v.data});
-        out.push_back(std::move(block));
+            appendRegTextValue(out, v.name, false, v.type, v.data);
+        out += "\r\n";
     }
-    for (const HiveKey* child : key.children())
-        collectKeys(*child, path + u"\\" + child->name(), false, out);
+    for (std::size_t i = 0; i < key.childCount(); ++i) {
+        const HiveKey& child = key.childAt(i);
+        const std::size_t length = path.size();
+        path += u"\\";
+        path += child.name();
+        appendKey(out, child, path, false);
+        path.resize(length);
+    }
 }
 
-std::optional<RegTextError> addBlock(const RegTextKey& block, HiveKey& root) {
-    std::vector<std::u16string> names = splitRegPath(block.path);
-    if (block.remove)
-        return RegTextError{block.line, "a hive holds no removals of keys"};
-    if (names.empty() || _wcsicmp(names.front(), root.name()) != 0)
-        return RegTextError{block.line, "the key lies outside " + toUtf8(root.name())};
-    HiveKey* key = &root;
-    for (std::size_t i = 1; i < names.size(); ++i)
-        key = &key->addChild(names[i]);
-    for (const auto& value : block.values) {
-        if (value.remove)
-            return RegTextError{block.line, "a hive holds no removals of values"};
-        key->setValue(value.name, value.type, value.data);
+// Adds each key and value to the root as they are read.
+class HiveSink : public RegTextSink {
+public:
+    explicit HiveSink(HiveKey& root) : m_root(root) {}
+
+    std::optional<RegTextError> key(const RegTextKey& block) override {
+        m_line = block.line;
+        const std::vector<std::u16string> names = splitRegPath(block.path);
+        if (block.remove)
+            return RegTextError{block.line, "a hive holds no removals of keys"};
+        if (names.empty() || _wcsicmp(names.front(), m_root.name()) != 0)
+            return RegTextError{block.line, "the key lies outside " + toUtf8(m_root.name())};
+        m_key = &m_root;
+        for (std::size_t i = 1; i < names.size(); ++i)
+            m_key = &m_key->addChild(names[i]);
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+
+    std::optional<RegTextError> value(RegTextValue&& value) override {
+        if (value.remove)
+            return RegTextError{m_line, "a hive holds no removals of values"};
+        m_key->setValue(std::move(value.name), value.type, std::move(value.data));
+        return std::nullopt;
+    }
+
+private:
+    HiveKey& m_root;
+    HiveKey* m_key = nullptr;
+    int m_line = 0;
+};
 
 } // namespace
 
@@ -52,19 +72,15 @@ std::vector<std::u16string> splitRegPath(std::u16string_view path) {
 }
 
 std::optional<RegTextError> readHiveText(std::string_view text, HiveKey& root) {
-    RegTextParse parsed = parseRegText(text);
-    if (parsed.error)
-        return parsed.error;
-    for (const auto& block : parsed.keys)
-        if (auto error = addBlock(block, root))
-            return error;
-    return std::nullopt;
+    HiveSink sink(root);
+    return parseRegText(text, sink);
 }
 
 std::string writeHiveText(const HiveKey& root) {
-    std::vector<RegTextKey> keys;
-    collectKeys(root, root.name(), true, keys);
-    return writeRegText(keys);
+    std::string out = regTextHeader();
+    std::u16string path = root.name();
+    appendKey(out, root, path, true);
+    return out;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/kernel/MachineFolder.h"
 #include "platform/registry/HiveDocument.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +35,11 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    void reset(int fd) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
 
 private:
     int m_fd;
@@ -96,15 +103,74 @@ LONG errnoCode() {
     return static_cast<LONG>(errorFromErrno(errno));
 }
 
-// The whole file, or nullopt with errno set; a missing file reads as empty.
-std::optional<std::string> readWholeFile(const std::string& path) {
+// What tells whether a file was changed: a replacement has a new inode, a change in place a new
+// size or new times.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileIdentity& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+               changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileIdentity identityOf(const struct stat& st) {
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// The identity of the file at path; a missing file has one too. False with errno set otherwise.
+bool identityAt(const std::string& path, FileIdentity& identity) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        identity = identityOf(st);
+        return true;
+    }
+    identity = FileIdentity{};
+    return errno == ENOENT;
+}
+
+// A change in place within one tick of the file system's clock can keep size and times. Once a
+// file's last change lies this far back (the coarsest timestamps in use have two seconds), every
+// later change shows in its identity; until then the bytes are compared as well.
+constexpr long kSettledSeconds = 2;
+
+bool settledAt(const FileIdentity& identity, const timespec& now) {
+    if (!identity.exists)
+        return true;
+    const timespec& last =
+        identity.changed.tv_sec > identity.modified.tv_sec ? identity.changed : identity.modified;
+    return now.tv_sec - last.tv_sec > kSettledSeconds;
+}
+
+timespec timeNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// The whole file with the identity of what was read, or nullopt with errno set; a missing file
+// reads as empty.
+std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* identity = nullptr) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
-        if (errno == ENOENT)
-            return std::string();
-        return std::nullopt;
+        if (errno != ENOENT)
+            return std::nullopt;
+        if (identity)
+            *identity = FileIdentity{};
+        return std::string();
     }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return std::nullopt;
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     while (true) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -113,9 +179,16 @@ std::optional<std::string> readWholeFile(const std::string& path) {
         if (n < 0)
             return std::nullopt;
         if (n == 0)
-            return bytes;
+            break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
+    // Taken after the reading, so that a change in place meanwhile makes the file look fresh.
+    if (identity) {
+        if (::fstat(fd.get(), &st) != 0)
+            return std::nullopt;
+        *identity = identityOf(st);
+    }
+    return bytes;
 }
 
 // The keys every machine hive has, so that both views of SOFTWARE and the classes always open.
@@ -127,12 +200,15 @@ void addFixedKeys(HiveId hive, HiveKey& root) {
     software.addChild(u"Wow6432Node").addChild(u"Classes");
 }
 
-// The last hive this process read or wrote, by its exact bytes: parsing is the expensive part
-// of every call, and the bytes tell for certain whether the file still holds what was parsed.
+// The last hive this process read or wrote: parsing is the expensive part of every call, and
+// the file's identity tells cheaply whether the file still holds what was parsed. The bytes
+// are kept while the file is too fresh for its identity to tell.
 struct ParsedHive {
     std::string file;
-    std::string bytes;
-    std::shared_ptr<const HiveKey> root;
+    FileIdentity identity;
+    bool settled = false;
+    std::shared_ptr<const std::string> bytes; // while not settled
+    std::shared_ptr<HiveKey> root;
 };
 
 std::mutex& parsedLock() {
@@ -140,39 +216,58 @@ std::mutex& parsedLock() {
     return lock;
 }
 
+// Never destroyed: taking a large hive apart at exit would only cost time.
 ParsedHive& lastParsed(HiveId hive) {
-    static ParsedHive machine, user;
-    return hive == HiveId::Machine ? machine : user;
+    static ParsedHive* const machine = new ParsedHive;
+    static ParsedHive* const user = new ParsedHive;
+    return hive == HiveId::Machine ? *machine : *user;
 }
 
-void remember(HiveId hive, const HiveLocation& where, std::string bytes,
-              std::shared_ptr<const HiveKey> root) {
+void remember(HiveId hive, ParsedHive parsed) {
+    if (parsed.settled)
+        parsed.bytes.reset();
     std::lock_guard guard(parsedLock());
-    lastParsed(hive) = {where.file, std::move(bytes), std::move(root)};
+    lastParsed(hive) = std::move(parsed);
 }
 
-// The hive's keys as the file holds them now; the file's bytes in *text when asked for.
-LONG loadHive(HiveId hive, const HiveLocation& where, std::shared_ptr<const HiveKey>& root,
-              std::string* text) {
-    auto bytes = readWholeFile(where.file);
-    if (!bytes)
+// Takes the remembered keys out, so that a writer may change them where they are.
+void forget(HiveId hive) {
+    std::lock_guard guard(parsedLock());
+    lastParsed(hive) = ParsedHive{};
+}
+
+// The hive's keys as the file holds them now, under the caller's lock, as they are remembered.
+LONG loadHive(HiveId hive, const HiveLocation& where, ParsedHive& entry) {
+    FileIdentity identity;
+    if (!identityAt(where.file, identity))
         return errnoCode();
+    ParsedHive last;
     {
         std::lock_guard guard(parsedLock());
-        const ParsedHive& last = lastParsed(hive);
-        if (last.root && last.file == where.file && last.bytes == *bytes)
-            root = last.root;
+        last = lastParsed(hive);
     }
-    if (!root) {
-        auto parsed = std::make_shared<HiveKey>(where.rootName);
-        if (!bytes->empty() && readHiveText(*bytes, *parsed))
-            return static_cast<LONG>(ERROR_REGISTRY_CORRUPT);
-        addFixedKeys(hive, *parsed);
-        root = parsed;
-        remember(hive, where, *bytes, root);
+    const bool same = last.root && last.file == where.file && last.identity == identity;
+    if (same && last.settled) {
+        entry = std::move(last);
+        return static_cast<LONG>(ERROR_SUCCESS);
     }
-    if (text)
-        *text = std::move(*bytes);
+    auto bytes = readWholeFile(where.file, &identity);
+    if (!bytes)
+        return errnoCode();
+    const timespec now = timeNow();
+    if (same && last.identity == identity && last.bytes && *last.bytes == *bytes) {
+        last.settled = settledAt(identity, now);
+        entry = last;
+        remember(hive, std::move(last));
+        return static_cast<LONG>(ERROR_SUCCESS);
+    }
+    auto parsed = std::make_shared<HiveKey>(where.rootName);
+    if (!bytes->empty() && readHiveText(*bytes, *parsed))
+        return static_cast<LONG>(ERROR_REGISTRY_CORRUPT);
+    addFixedKeys(hive, *parsed);
+    entry = {where.file, identity, settledAt(identity, now),
+             std::make_shared<const std::string>(std::move(*bytes)), std::move(parsed)};
+    remember(hive, entry);
     return static_cast<LONG>(ERROR_SUCCESS);
 }
 
@@ -189,25 +284,49 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Writes the new content beside the hive and renames it over the hive, so that a reader, or
-// a writer killed at any moment, leaves either the old or the new file. Only the holder of
-// the exclusive lock writes, so the temporary name needs no uniqueness.
-LONG replaceFile(const HiveLocation& where, int folderFd, const std::string& bytes) {
-    const std::string temporary = where.file + ".new";
-    ::unlink(temporary.c_str());
-    Descriptor fd(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, where.fileMode));
-    if (!fd.valid())
-        return errnoCode();
-    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 ||
-        ::rename(temporary.c_str(), where.file.c_str()) != 0) {
-        const LONG code = errnoCode();
-        ::unlink(temporary.c_str());
-        return code;
+// A hive's new content on its way into place: written beside the hive and flushed, then renamed
+// over it, so that a reader, or a writer killed at any moment, finds either the old or the new
+// file. Only the holder of the exclusive lock writes, so the temporary name needs no uniqueness.
+class Replacement {
+public:
+    explicit Replacement(const HiveLocation& where)
+        : m_file(where.file), m_temporary(where.file + ".new"), m_mode(where.fileMode) {}
+    ~Replacement() {
+        if (m_fd.valid() && !m_placed)
+            ::unlink(m_temporary.c_str());
     }
-    ::fsync(folderFd);
-    return static_cast<LONG>(ERROR_SUCCESS);
-}
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    LONG write(const std::string& bytes) {
+        ::unlink(m_temporary.c_str());
+        m_fd.reset(::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode));
+        if (!m_fd.valid())
+            return errnoCode();
+        if (!writeAll(m_fd.get(), bytes) || ::fsync(m_fd.get()) != 0)
+            return errnoCode();
+        return static_cast<LONG>(ERROR_SUCCESS);
+    }
+
+    // Renames the written file over the hive and flushes the folder; identity is the new
+    // hive's, taken after the rename (which changes its times).
+    LONG place(int folderFd, FileIdentity& identity) {
+        if (::rename(m_temporary.c_str(), m_file.c_str()) != 0)
+            return errnoCode();
+        m_placed = true;
+        ::fsync(folderFd);
+        struct stat st {};
+        identity = ::fstat(m_fd.get(), &st) == 0 ? identityOf(st) : FileIdentity{};
+        return static_cast<LONG>(ERROR_SUCCESS);
+    }
+
+private:
+    std::string m_file;
+    std::string m_temporary;
+    unsigned m_mode;
+    Descriptor m_fd;
+    bool m_placed = false;
+};
 
 // Makes the hive's folder when it is missing: its parents as usual, itself with its own mode.
 LONG makeFolder(const HiveLocation& where) {
@@ -244,43 +363,111 @@ bool mayChangeHive(HiveId hive) {
     return S_ISDIR(st.st_mode) && modeGrantsWrite(st);
 }
 
-LONG readHive(HiveId hive, const std::function<LONG(const HiveKey& root)>& use) {
+LONG snapshotHive(HiveId hive, std::shared_ptr<const HiveKey>& root) {
     const HiveLocation where = hiveLocation(hive);
     FolderLock lock(where.folder, false);
     if (!lock.locked() && errno != ENOENT)
         return errnoCode();
+    ParsedHive entry;
+    const LONG rc = loadHive(hive, where, entry);
+    root = std::move(entry.root);
+    return rc;
+}
+
+LONG readHive(HiveId hive, FunctionRef<LONG(const HiveKey& root)> use) {
     std::shared_ptr<const HiveKey> root;
-    const LONG loaded = loadHive(hive, where, root, nullptr);
-    if (loaded != static_cast<LONG>(ERROR_SUCCESS))
-        return loaded;
+    if (const LONG rc = snapshotHive(hive, root); rc != static_cast<LONG>(ERROR_SUCCESS))
+        return rc;
     return use(*root);
 }
 
-LONG changeHive(HiveId hive, const std::function<LONG(HiveKey& root)>& change) {
-    if (!mayChangeHive(hive))
+LONG changeHive(HiveId hive, const HiveChangeFunction& change) {
+    return changeHives({{hive, change}});
+}
+
+namespace {
+
+// One hive of a change: its place, its lock, and its keys while they are changed.
+struct HiveInChange {
+    explicit HiveInChange(const HiveChange& c) : change(&c) {}
+    const HiveChange* change;
+    HiveLocation where;
+    std::unique_ptr<FolderLock> lock;
+    ParsedHive before; // what memory held, to go back there when nothing changes
+    std::shared_ptr<HiveKey> root;
+    bool changed = false;
+    std::string text;
+    std::unique_ptr<Replacement> replacement;
+};
+
+// Locks the hive for writing, making its folder first when it is missing.
+LONG lockForChange(HiveInChange& h) {
+    if (!mayChangeHive(h.change->hive))
         return static_cast<LONG>(ERROR_ACCESS_DENIED);
-    const HiveLocation where = hiveLocation(hive);
-    if (const LONG made = makeFolder(where); made != static_cast<LONG>(ERROR_SUCCESS))
+    h.where = hiveLocation(h.change->hive);
+    if (const LONG made = makeFolder(h.where); made != static_cast<LONG>(ERROR_SUCCESS))
         return made;
-    FolderLock lock(where.folder, true);
-    if (!lock.locked())
+    h.lock = std::make_unique<FolderLock>(h.where.folder, true);
+    if (!h.lock->locked())
         return errnoCode();
-    std::shared_ptr<const HiveKey> current;
-    std::string before;
-    const LONG loaded = loadHive(hive, where, current, &before);
-    if (loaded != static_cast<LONG>(ERROR_SUCCESS))
-        return loaded;
-    auto root = std::make_shared<HiveKey>(*current);
-    const LONG changed = change(*root);
-    if (changed != static_cast<LONG>(ERROR_SUCCESS))
-        return changed;
-    std::string after = writeHiveText(*root);
-    if (after == before)
-        return static_cast<LONG>(ERROR_SUCCESS);
-    const LONG written = replaceFile(where, lock.fd(), after);
-    if (written == static_cast<LONG>(ERROR_SUCCESS))
-        remember(hive, where, std::move(after), std::move(root));
-    return written;
+    return static_cast<LONG>(ERROR_SUCCESS);
+}
+
+// The hive's keys to change: the remembered ones where they are when nobody else holds them
+// (they are taken out of memory meanwhile), otherwise a copy.
+LONG keysToChange(HiveInChange& h) {
+    if (const LONG rc = loadHive(h.change->hive, h.where, h.before); rc != static_cast<LONG>(ERROR_SUCCESS))
+        return rc;
+    forget(h.change->hive);
+    h.root = h.before.root.use_count() == 1 ? h.before.root : std::make_shared<HiveKey>(*h.before.root);
+    return static_cast<LONG>(ERROR_SUCCESS);
+}
+
+} // namespace
+
+LONG changeHives(const std::vector<HiveChange>& changes) {
+    std::vector<HiveInChange> hives;
+    for (const HiveChange& change : changes)
+        hives.emplace_back(change);
+    // One order for every writer, so that two writers of both hives never wait for each other.
+    std::sort(hives.begin(), hives.end(), [](const HiveInChange& a, const HiveInChange& b) {
+        return a.change->hive == HiveId::Machine && b.change->hive != HiveId::Machine;
+    });
+    for (HiveInChange& h : hives)
+        if (const LONG rc = lockForChange(h); rc != static_cast<LONG>(ERROR_SUCCESS))
+            return rc;
+    LONG result = static_cast<LONG>(ERROR_SUCCESS);
+    for (HiveInChange& h : hives) {
+        if (result == static_cast<LONG>(ERROR_SUCCESS))
+            result = keysToChange(h);
+        if (result == static_cast<LONG>(ERROR_SUCCESS))
+            result = h.change->change(*h.root, h.changed);
+    }
+    // Unchanged keys go back to memory; changed ones only with the file that holds them.
+    for (HiveInChange& h : hives)
+        if (h.root && !h.changed)
+            remember(h.change->hive, std::move(h.before));
+    if (result != static_cast<LONG>(ERROR_SUCCESS))
+        return result;
+    for (HiveInChange& h : hives) {
+        if (!h.changed)
+            continue;
+        h.text = writeHiveText(*h.root);
+        h.replacement = std::make_unique<Replacement>(h.where);
+        if (const LONG rc = h.replacement->write(h.text); rc != static_cast<LONG>(ERROR_SUCCESS))
+            return rc;
+    }
+    for (HiveInChange& h : hives) {
+        if (!h.changed)
+            continue;
+        FileIdentity identity;
+        if (const LONG rc = h.replacement->place(h.lock->fd(), identity);
+            rc != static_cast<LONG>(ERROR_SUCCESS))
+            return rc;
+        remember(h.change->hive, {h.where.file, identity, settledAt(identity, timeNow()),
+                                  std::make_shared<const std::string>(std::move(h.text)), std::move(h.root)});
+    }
+    return static_cast<LONG>(ERROR_SUCCESS);
 }
 
 std::string describeHiveDamage(HiveId hive) {

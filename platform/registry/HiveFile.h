@@ -7,11 +7,32 @@
 #include "platform/registry/HiveKey.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace platform {
 
 enum class HiveId { Machine, User };
+
+// A callable lent for the length of one call: no copy of it and no allocation, unlike a
+// std::function, since registry calls that read run it once per call.
+template <class Signature> class FunctionRef;
+template <class R, class... Args> class FunctionRef<R(Args...)> {
+public:
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef>) FunctionRef(F&& f)
+        : m_object(const_cast<void*>(static_cast<const void*>(&f))),
+          m_call([](void* object, Args... args) -> R {
+              return (*static_cast<std::remove_reference_t<F>*>(object))(std::forward<Args>(args)...);
+          }) {}
+    R operator()(Args... args) const { return m_call(m_object, std::forward<Args>(args)...); }
+
+private:
+    void* m_object;
+    R (*m_call)(void*, Args...);
+};
 
 struct HiveLocation {
     std::string folder;      // native path, no trailing "/"
@@ -24,12 +45,31 @@ struct HiveLocation {
 HiveLocation hiveLocation(HiveId hive);
 
 // Hands the hive's keys to use under a shared lock and returns use's result; a hive that does
-// not exist yet is empty. ERROR_REGISTRY_CORRUPT when the file cannot be read as a hive.
-LONG readHive(HiveId hive, const std::function<LONG(const HiveKey& root)>& use);
+// not exist yet is empty. ERROR_REGISTRY_CORRUPT when the file cannot be read as a hive. While
+// the file keeps its identity (inode, size and times), the keys come from memory.
+LONG readHive(HiveId hive, FunctionRef<LONG(const HiveKey& root)> use);
+
+// The hive's keys as they are now, read under a shared lock, to keep and read later.
+LONG snapshotHive(HiveId hive, std::shared_ptr<const HiveKey>& root);
+
+// A change of a hive's keys: returns ERROR_SUCCESS or the failure, and sets changed when it
+// altered anything (also when it then fails).
+using HiveChangeFunction = std::function<LONG(HiveKey& root, bool& changed)>;
 
 // Hands the hive's keys to change under an exclusive lock; when change returns ERROR_SUCCESS
-// the hive's new content replaces the file. ERROR_ACCESS_DENIED when the user may not change it.
-LONG changeHive(HiveId hive, const std::function<LONG(HiveKey& root)>& change);
+// and altered the keys, the hive's new content replaces the file. ERROR_ACCESS_DENIED when the
+// user may not change it.
+LONG changeHive(HiveId hive, const HiveChangeFunction& change);
+
+struct HiveChange {
+    HiveId hive;
+    HiveChangeFunction change;
+};
+
+// Changes several hives as one: each hive at most once, all locked together (machine first),
+// and every new file written and flushed before the first one replaces its hive. Nothing is
+// written when one change fails.
+LONG changeHives(const std::vector<HiveChange>& changes);
 
 // Whether the user may change the hive: the mode bits of its folder (or of the nearest folder
 // that exists) and of the file grant writing to the effective user's class (owner, group or

@@ -83,15 +83,19 @@ std::optional<DWORD> hexNumber(std::string_view s, std::size_t maxDigits) {
 }
 
 void appendUtf16Le(std::vector<BYTE>& out, std::u16string_view text) {
+    std::size_t at = out.size();
+    out.resize(at + 2 * text.size());
     for (char16_t c : text) {
-        out.push_back(static_cast<BYTE>(c & 0xFF));
-        out.push_back(static_cast<BYTE>(c >> 8));
+        out[at++] = static_cast<BYTE>(c & 0xFF);
+        out[at++] = static_cast<BYTE>(c >> 8);
     }
 }
 
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : m_lines(physicalLines(text)) {}
+    // Collects the keys in the result, or hands them to sink when there is one.
+    explicit LineReader(std::string_view text, RegTextSink* sink = nullptr)
+        : m_lines(physicalLines(text)), m_sink(sink) {}
 
     RegTextParse read() {
         if (!readHeader())
@@ -153,34 +157,81 @@ private:
             fail(number, "the key path has an empty name in it");
             return;
         }
-        m_result.keys.push_back(std::move(key));
+        m_haveKey = true;
+        if (!m_sink)
+            m_result.keys.push_back(std::move(key));
+        else if (auto error = m_sink->key(key))
+            fail(error->line, std::move(error->reason));
     }
 
-    // A quoted text starting at text[pos] == '"'; pos ends after the closing quote.
-    std::optional<std::u16string> quoted(int number, std::string_view text, std::size_t& pos) {
-        std::string out;
+    // The wide form of UTF-8 bytes read at line number; most texts are ASCII, which widens as it is.
+    std::optional<std::u16string> wideText(int number, std::string_view bytes) {
+        std::u16string wide(bytes.size(), u'\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+                if (!isUtf8(bytes)) {
+                    fail(number, "the text is not UTF-8");
+                    return std::nullopt;
+                }
+                return toWide(bytes);
+            }
+            wide[i] = static_cast<char16_t>(bytes[i]);
+        }
+        return wide;
+    }
+
+    // UTF-8 bytes as the UTF-16LE data of a string value with its terminator; ASCII directly.
+    bool utf16LeText(int number, std::string_view bytes, std::vector<BYTE>& data) {
+        data.assign(2 * bytes.size() + 2, 0);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+                const auto text = wideText(number, bytes);
+                if (!text)
+                    return false;
+                data.clear();
+                appendUtf16Le(data, *text);
+                appendUtf16Le(data, std::u16string_view(u"\0", 1));
+                return true;
+            }
+            data[2 * i] = static_cast<BYTE>(bytes[i]);
+        }
+        return true;
+    }
+
+    // The bytes of a quoted text starting at text[pos] == '"', escapes undone: a piece of text,
+    // or for a text with escapes the scratch buffer. pos ends after the closing quote.
+    std::optional<std::string_view> quotedBytes(int number, std::string_view text, std::size_t& pos) {
+        m_scratch.clear();
         ++pos;
         while (true) {
-            const std::size_t stop = text.find_first_of("\\\"", pos);
-            if (stop == std::string_view::npos) {
+            std::size_t stop = pos;
+            while (stop < text.size() && text[stop] != '\\' && text[stop] != '"')
+                ++stop;
+            if (stop == text.size()) {
                 fail(number, "the text has no closing quotation mark");
                 return std::nullopt;
             }
-            out.append(text.substr(pos, stop - pos));
+            const std::string_view piece = text.substr(pos, stop - pos);
             pos = stop + 1;
+            // A text without escapes, the usual one, needs no copy of its bytes.
+            if (text[stop] == '"' && m_scratch.empty())
+                return piece;
+            m_scratch.append(piece);
             if (text[stop] == '"')
-                break;
+                return std::string_view(m_scratch);
             if (pos == text.size() || (text[pos] != '\\' && text[pos] != '"')) {
                 fail(number, "a backslash in quotes must be followed by \\ or \"");
                 return std::nullopt;
             }
-            out.push_back(text[pos++]);
+            m_scratch.push_back(text[pos++]);
         }
-        if (!isUtf8(out)) {
-            fail(number, "the text is not UTF-8");
+    }
+
+    std::optional<std::u16string> quoted(int number, std::string_view text, std::size_t& pos) {
+        const auto bytes = quotedBytes(number, text, pos);
+        if (!bytes)
             return std::nullopt;
-        }
-        return toWide(out);
+        return wideText(number, *bytes);
     }
 
     // The data part of a hex value with its continuation lines: each line but the last ends in "\".
@@ -222,15 +273,13 @@ private:
         }
         if (!data.empty() && data.front() == '"') {
             std::size_t pos = 0;
-            const auto text = quoted(number, data, pos);
-            if (!text)
+            const auto bytes = quotedBytes(number, data, pos);
+            if (!bytes)
                 return false;
             if (!trimmed(data.substr(pos)).empty())
                 return fail(number, "text follows the closing quotation mark");
             value.type = REG_SZ;
-            appendUtf16Le(value.data, *text);
-            appendUtf16Le(value.data, std::u16string_view(u"\0", 1));
-            return true;
+            return utf16LeText(number, *bytes, value.data);
         }
         if (startsWith(data, "dword:")) {
             const auto number32 = hexNumber(trimmed(data.substr(6)), 8);
@@ -264,7 +313,7 @@ private:
     }
 
     void readValue(int number, std::string_view text) {
-        if (m_result.keys.empty()) {
+        if (!m_haveKey) {
             fail(number, "a value before the first key");
             return;
         }
@@ -291,24 +340,45 @@ private:
             joined = std::move(*all);
             data = joined;
         }
-        if (readData(number, data, value))
+        if (!readData(number, data, value))
+            return;
+        if (!m_sink)
             m_result.keys.back().values.push_back(std::move(value));
+        else if (auto error = m_sink->value(std::move(value)))
+            fail(error->line, std::move(error->reason));
     }
 
     std::vector<Line> m_lines;
     std::size_t m_next = 0;
+    RegTextSink* m_sink;
+    bool m_haveKey = false;
     RegTextParse m_result;
+    std::string m_scratch;
 };
 
-std::string quote(std::u16string_view text) {
-    std::string out = "\"";
-    for (char c : toUtf8(text)) {
+void appendQuotedUtf8(std::string& out, std::string_view utf8) {
+    for (char c : utf8) {
         if (c == '\\' || c == '"')
             out.push_back('\\');
         out.push_back(c);
     }
+}
+
+// The text in quotes, backslashes and quotation marks escaped; ASCII goes as it is.
+void appendQuoted(std::string& out, std::u16string_view text) {
     out.push_back('"');
-    return out;
+    const std::size_t start = out.size();
+    for (char16_t c : text) {
+        if (c >= 0x80) {
+            out.resize(start);
+            appendQuotedUtf8(out, toUtf8(text));
+            break;
+        }
+        if (c == u'\\' || c == u'"')
+            out.push_back('\\');
+        out.push_back(static_cast<char>(c));
+    }
+    out.push_back('"');
 }
 
 // The text of a string value that the quoted form keeps exactly: one terminator at the end, no
@@ -316,70 +386,103 @@ std::string quote(std::u16string_view text) {
 std::optional<std::u16string> quotableString(const std::vector<BYTE>& data) {
     if (data.size() < 2 || data.size() % 2 != 0)
         return std::nullopt;
-    std::u16string text;
-    for (std::size_t i = 0; i + 2 < data.size(); i += 2)
-        text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     if (data[data.size() - 2] != 0 || data.back() != 0)
         return std::nullopt;
+    std::u16string text(data.size() / 2 - 1, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     if (!isWritableRegName(text))
         return std::nullopt;
     return text;
 }
 
-std::string hexData(std::string line, const std::vector<BYTE>& data) {
+// The bytes as hexadecimal pairs after what the line holds so far (lineStart is where it
+// begins in out), continued with "\" and an indent before the line grows too wide.
+void appendHexData(std::string& out, std::size_t lineStart, const std::vector<BYTE>& data) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
+    std::size_t lineLength = out.size() - lineStart;
     for (std::size_t i = 0; i < data.size(); ++i) {
-        std::string item{kDigits[data[i] >> 4], kDigits[data[i] & 0xF]};
-        if (i + 1 < data.size())
-            item.push_back(',');
-        if (line.size() + item.size() > kHexLineWidth && i > 0) {
-            out += line + "\\\r\n";
-            line = "  ";
+        const std::size_t itemLength = i + 1 < data.size() ? 3 : 2;
+        if (lineLength + itemLength > kHexLineWidth && i > 0) {
+            out += "\\\r\n  ";
+            lineLength = 2;
         }
-        line += item;
+        out.push_back(kDigits[data[i] >> 4]);
+        out.push_back(kDigits[data[i] & 0xF]);
+        if (i + 1 < data.size())
+            out.push_back(',');
+        lineLength += itemLength;
     }
-    return out + line;
-}
-
-std::string valueLine(const RegTextValue& value) {
-    std::string line = (value.name.empty() ? std::string("@") : quote(value.name)) + "=";
-    if (value.remove)
-        return line + "-";
-    if (value.type == REG_SZ)
-        if (const auto text = quotableString(value.data))
-            return line + quote(*text);
-    if (value.type == REG_DWORD && value.data.size() == 4) {
-        const DWORD v =
-            value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (DWORD(value.data[3]) << 24);
-        return line + toUtf8(formatString(u"dword:%08x", v));
-    }
-    line += value.type == REG_BINARY ? std::string("hex:") : toUtf8(formatString(u"hex(%x):", value.type));
-    return hexData(std::move(line), value.data);
 }
 
 } // namespace
+
+void appendRegTextValue(std::string& out, std::u16string_view name, bool remove, DWORD type,
+                        const std::vector<BYTE>& data) {
+    const std::size_t lineStart = out.size();
+    if (name.empty())
+        out.push_back('@');
+    else
+        appendQuoted(out, name);
+    out.push_back('=');
+    if (remove) {
+        out += "-\r\n";
+        return;
+    }
+    if (type == REG_SZ) {
+        if (const auto text = quotableString(data)) {
+            appendQuoted(out, *text);
+            out += "\r\n";
+            return;
+        }
+    }
+    if (type == REG_DWORD && data.size() == 4) {
+        const DWORD v = data[0] | (data[1] << 8) | (data[2] << 16) | (DWORD(data[3]) << 24);
+        out += toUtf8(formatString(u"dword:%08x", v)) + "\r\n";
+        return;
+    }
+    out += type == REG_BINARY ? std::string("hex:") : toUtf8(formatString(u"hex(%x):", type));
+    appendHexData(out, lineStart, data);
+    out += "\r\n";
+}
+
+void appendRegTextKeyLine(std::string& out, std::u16string_view path, bool remove) {
+    out += remove ? "[-" : "[";
+    out += toUtf8(path);
+    out += "]\r\n";
+}
+
+std::string regTextHeader() {
+    return std::string(kHeader) + "\r\n\r\n";
+}
 
 RegTextParse parseRegText(std::string_view text) {
     return LineReader(text).read();
 }
 
+std::optional<RegTextError> parseRegText(std::string_view text, RegTextSink& sink) {
+    return LineReader(text, &sink).read().error;
+}
+
 std::string writeRegText(const std::vector<RegTextKey>& keys) {
-    std::string out = std::string(kHeader) + "\r\n\r\n";
+    std::string out = regTextHeader();
     for (const auto& key : keys) {
-        out += "[" + std::string(key.remove ? "-" : "") + toUtf8(key.path) + "]\r\n";
+        appendRegTextKeyLine(out, key.path, key.remove);
         for (const auto& value : key.values)
-            out += valueLine(value) + "\r\n";
+            appendRegTextValue(out, value.name, value.remove, value.type, value.data);
         out += "\r\n";
     }
     return out;
 }
 
 bool isWritableRegName(std::u16string_view name) {
-    for (char16_t c : name)
+    bool ascii = true;
+    for (char16_t c : name) {
         if (c == u'\0' || c == u'\r' || c == u'\n')
             return false;
-    return toWide(toUtf8(name)) == name;
+        ascii = ascii && c < 0x80;
+    }
+    return ascii || toWide(toUtf8(name)) == name;
 }
 
 } // namespace platform

@@ -45,8 +45,27 @@ struct RegTextParse {
 // Reads a whole text; the first line that fails stops the reading.
 RegTextParse parseRegText(std::string_view text);
 
+// Takes a text's keys and values as they are read, in place of collecting them.
+class RegTextSink {
+public:
+    virtual ~RegTextSink() = default;
+    // A key's line, before its values; an error to stop the reading.
+    virtual std::optional<RegTextError> key(const RegTextKey& key) = 0;
+    virtual std::optional<RegTextError> value(RegTextValue&& value) = 0;
+};
+
+// Reads a whole text into sink; the first line that fails, or that sink refuses, stops it.
+std::optional<RegTextError> parseRegText(std::string_view text, RegTextSink& sink);
+
 // Writes the header and the blocks, one value per line, with CR LF line ends.
 std::string writeRegText(const std::vector<RegTextKey>& keys);
+
+// The pieces of that text, for writers that hold their keys in another form: the header with
+// the blank line after it, a key's line, a value's line (each with its CR LF).
+std::string regTextHeader();
+void appendRegTextKeyLine(std::string& out, std::u16string_view path, bool remove);
+void appendRegTextValue(std::string& out, std::u16string_view name, bool remove, DWORD type,
+                        const std::vector<BYTE>& data);
 
 // True when a key or value name can stand in the text: no CR, LF, NUL or unpaired surrogate.
 bool isWritableRegName(std::u16string_view name);

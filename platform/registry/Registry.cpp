@@ -5,11 +5,13 @@
 #include "platform/registry/HiveDocument.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/registry/HiveText.h"
+#include "platform/registry/HiveTransaction.h"
+#include "platform/registry/Transaction.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 
 namespace {
 
@@ -23,10 +25,12 @@ LONG code(DWORD error) {
     return static_cast<LONG>(error);
 }
 
-// What a key handle names: a hive and the path of names below its root, already in its view.
+// What a key handle names: a hive and the path of names below its root, already in its view,
+// and the transaction it was opened in, if any.
 struct KeyTarget {
     HiveId hive = HiveId::Machine;
     std::vector<std::u16string> path;
+    std::shared_ptr<platform::HiveTransaction> transaction;
 };
 
 struct OpenKey {
@@ -36,34 +40,27 @@ struct OpenKey {
 
 class OpenKeys {
 public:
-    HKEY add(std::unique_ptr<OpenKey> key) {
+    HKEY add(OpenKey key) {
+        auto shared = std::make_shared<const OpenKey>(std::move(key));
+        const HKEY handle = reinterpret_cast<HKEY>(const_cast<OpenKey*>(shared.get()));
         std::lock_guard guard(m_lock);
-        OpenKey* raw = key.release();
-        m_keys.insert(raw);
-        return reinterpret_cast<HKEY>(raw);
+        m_keys.emplace(handle, std::move(shared));
+        return handle;
     }
-    // A copy of what an open handle names, or false for a handle that names nothing.
-    bool find(HKEY handle, OpenKey& out) {
+    // What an open handle names, or null for a handle that names nothing.
+    std::shared_ptr<const OpenKey> find(HKEY handle) {
         std::lock_guard guard(m_lock);
-        const auto it = m_keys.find(reinterpret_cast<OpenKey*>(handle));
-        if (it == m_keys.end())
-            return false;
-        out = **it;
-        return true;
+        const auto it = m_keys.find(handle);
+        return it == m_keys.end() ? nullptr : it->second;
     }
     bool remove(HKEY handle) {
         std::lock_guard guard(m_lock);
-        const auto it = m_keys.find(reinterpret_cast<OpenKey*>(handle));
-        if (it == m_keys.end())
-            return false;
-        delete *it;
-        m_keys.erase(it);
-        return true;
+        return m_keys.erase(handle) > 0;
     }
 
 private:
     std::mutex m_lock;
-    std::set<OpenKey*> m_keys;
+    std::map<HKEY, std::shared_ptr<const OpenKey>> m_keys;
 };
 
 OpenKeys& openKeys() {
@@ -76,17 +73,22 @@ std::function<void(HKEY, std::u16string_view, REGSAM)>& openObserver() {
     return observer;
 }
 
-// The predefined roots, with every right; a handle from an earlier open, with its own.
-bool resolveHandle(HKEY key, OpenKey& out) {
+// The predefined roots, with every right; a handle from an earlier open, with its own; null
+// for a handle that names nothing.
+std::shared_ptr<const OpenKey> resolveHandle(HKEY key) {
+    static const auto machine =
+        std::make_shared<const OpenKey>(OpenKey{{HiveId::Machine, {}, nullptr}, KEY_ALL_ACCESS});
+    static const auto user =
+        std::make_shared<const OpenKey>(OpenKey{{HiveId::User, {}, nullptr}, KEY_ALL_ACCESS});
+    static const auto classes = std::make_shared<const OpenKey>(
+        OpenKey{{HiveId::Machine, {u"SOFTWARE", u"Classes"}, nullptr}, KEY_ALL_ACCESS});
     if (key == HKEY_LOCAL_MACHINE)
-        out = {{HiveId::Machine, {}}, KEY_ALL_ACCESS};
-    else if (key == HKEY_CURRENT_USER)
-        out = {{HiveId::User, {}}, KEY_ALL_ACCESS};
-    else if (key == HKEY_CLASSES_ROOT)
-        out = {{HiveId::Machine, {u"SOFTWARE", u"Classes"}}, KEY_ALL_ACCESS};
-    else
-        return openKeys().find(key, out);
-    return true;
+        return machine;
+    if (key == HKEY_CURRENT_USER)
+        return user;
+    if (key == HKEY_CLASSES_ROOT)
+        return classes;
+    return openKeys().find(key);
 }
 
 // The 32-bit view of the machine's SOFTWARE: SOFTWARE\X is SOFTWARE\Wow6432Node\X.
@@ -104,10 +106,10 @@ void applyView(KeyTarget& target, REGSAM sam) {
 LONG targetOf(HKEY key, LPCWSTR subKey, REGSAM sam, KeyTarget& target) {
     if ((sam & KEY_WOW64_32KEY) && (sam & KEY_WOW64_64KEY))
         return code(ERROR_INVALID_PARAMETER);
-    OpenKey base;
-    if (!resolveHandle(key, base))
+    const auto base = resolveHandle(key);
+    if (!base)
         return code(ERROR_INVALID_HANDLE);
-    target = base.target;
+    target = base->target;
     for (auto& name : platform::splitRegPath(subKey ? subKey : u""))
         target.path.push_back(std::move(name));
     applyView(target, sam);
@@ -118,33 +120,44 @@ std::u16string_view valueNameOf(LPCWSTR name) {
     return name ? std::u16string_view(name) : std::u16string_view();
 }
 
-LONG readKey(const KeyTarget& target, const std::function<LONG(const HiveKey&)>& use) {
+LONG readKey(const KeyTarget& target, platform::FunctionRef<LONG(const HiveKey&)> use) {
+    if (target.transaction)
+        return target.transaction->read(target.hive, target.path, use);
     return platform::readHive(target.hive, [&](const HiveKey& root) {
         const HiveKey* key = root.descendant(target.path);
         return key ? use(*key) : code(ERROR_KEY_DELETED);
     });
 }
 
-LONG changeKey(const KeyTarget& target, const std::function<LONG(HiveKey&)>& change) {
-    return platform::changeHive(target.hive, [&](HiveKey& root) {
-        HiveKey* key = root.descendant(target.path);
-        return key ? change(*key) : code(ERROR_KEY_DELETED);
-    });
+// Changes the hive of target, at once or, for a key of a transaction, within it.
+LONG changeHiveOf(const KeyTarget& target, platform::HiveChangeFunction change) {
+    if (target.transaction)
+        return target.transaction->change(target.hive, std::move(change));
+    return platform::changeHive(target.hive, change);
+}
+
+// Changes the key target names; change owns what it uses, since a transaction keeps it.
+LONG changeKey(const KeyTarget& target, std::function<LONG(HiveKey&, bool&)> change) {
+    return changeHiveOf(target,
+                        [path = target.path, change = std::move(change)](HiveKey& root, bool& changed) {
+                            HiveKey* key = root.descendant(path);
+                            return key ? change(*key, changed) : code(ERROR_KEY_DELETED);
+                        });
 }
 
 // The handle's target when it was opened with the rights asked for.
-LONG targetWithRights(HKEY key, REGSAM needed, KeyTarget& target) {
-    OpenKey open;
-    if (!resolveHandle(key, open))
+// The handle's key when it was opened with the rights asked for.
+LONG targetWithRights(HKEY key, REGSAM needed, std::shared_ptr<const OpenKey>& open) {
+    open = resolveHandle(key);
+    if (!open)
         return code(ERROR_INVALID_HANDLE);
-    if ((open.access & needed) != needed)
+    if ((open->access & needed) != needed)
         return code(ERROR_ACCESS_DENIED);
-    target = open.target;
     return kSuccess;
 }
 
 LONG returnHandle(KeyTarget target, REGSAM sam, PHKEY result) {
-    *result = openKeys().add(std::make_unique<OpenKey>(OpenKey{std::move(target), sam}));
+    *result = openKeys().add(OpenKey{std::move(target), sam});
     return kSuccess;
 }
 
@@ -187,21 +200,27 @@ bool writableNames(const KeyTarget& target) {
     return true;
 }
 
-// What opening or creating a key begins with: the result cleared, the observer told, the target found.
-LONG startOpening(HKEY key, LPCWSTR subKey, REGSAM sam, PHKEY result, KeyTarget& target) {
+// What opening or creating a key begins with: the result cleared, the observer told, the target
+// found, in the transaction given (a key of a transaction passes its own on).
+LONG startOpening(HKEY key, LPCWSTR subKey, REGSAM sam, PHKEY result, HANDLE transaction, KeyTarget& target) {
     if (result == nullptr)
         return code(ERROR_INVALID_PARAMETER);
     *result = nullptr;
     if (openObserver())
         openObserver()(key, valueNameOf(subKey), sam);
-    return targetOf(key, subKey, sam, target);
+    if (const LONG rc = targetOf(key, subKey, sam, target); rc != kSuccess)
+        return rc;
+    if (transaction != nullptr) {
+        target.transaction = platform::transactionOf(transaction);
+        if (!target.transaction)
+            return code(ERROR_INVALID_HANDLE);
+    }
+    return kSuccess;
 }
 
-} // namespace
-
-LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM samDesired, PHKEY result) {
+LONG openKey(HKEY key, LPCWSTR subKey, REGSAM samDesired, PHKEY result, HANDLE transaction) {
     KeyTarget target;
-    if (const LONG rc = startOpening(key, subKey, samDesired, result, target); rc != kSuccess)
+    if (const LONG rc = startOpening(key, subKey, samDesired, result, transaction, target); rc != kSuccess)
         return rc;
     if ((samDesired & kWriteRights) && !platform::mayChangeHive(target.hive))
         return code(ERROR_ACCESS_DENIED);
@@ -210,10 +229,10 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM samDesired
     return returnHandle(std::move(target), samDesired, result);
 }
 
-LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                        REGSAM samDesired, void* security, PHKEY result, LPDWORD disposition) {
+LONG createKey(HKEY key, LPCWSTR subKey, REGSAM samDesired, PHKEY result, LPDWORD disposition,
+               HANDLE transaction) {
     KeyTarget target;
-    if (const LONG rc = startOpening(key, subKey, samDesired, result, target); rc != kSuccess)
+    if (const LONG rc = startOpening(key, subKey, samDesired, result, transaction, target); rc != kSuccess)
         return rc;
     if (!writableNames(target))
         return code(ERROR_BADKEY);
@@ -223,24 +242,49 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClas
             *disposition = REG_OPENED_EXISTING_KEY;
         return returnHandle(std::move(target), samDesired, result);
     }
-    bool created = false;
-    const LONG rc = platform::changeHive(target.hive, [&](HiveKey& root) {
+    // Shared, since a transaction runs the change again at its commit.
+    auto created = std::make_shared<bool>(false);
+    const LONG rc = changeHiveOf(target, [path = target.path, created](HiveKey& root, bool& changed) {
         HiveKey* parent = &root;
-        for (const auto& name : target.path) {
-            HiveKey* next = parent->child(name);
-            if (next == nullptr) {
-                next = &parent->addChild(name);
-                created = true;
-            }
-            parent = next;
+        for (const auto& name : path) {
+            bool made = false;
+            parent = &parent->addChild(name, &made);
+            *created = *created || made;
         }
+        changed = changed || *created;
         return kSuccess;
     });
     if (rc != kSuccess)
         return rc;
     if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *disposition = *created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return returnHandle(std::move(target), samDesired, result);
+}
+
+} // namespace
+
+LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM samDesired, PHKEY result) {
+    return openKey(key, subKey, samDesired, result, nullptr);
+}
+
+LSTATUS RegOpenKeyTransactedW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM samDesired, PHKEY result,
+                              HANDLE transaction, void* extendedParameter) {
+    if (transaction == nullptr || transaction == INVALID_HANDLE_VALUE)
+        return code(ERROR_INVALID_HANDLE);
+    return openKey(key, subKey, samDesired, result, transaction);
+}
+
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+                        REGSAM samDesired, void* security, PHKEY result, LPDWORD disposition) {
+    return createKey(key, subKey, samDesired, result, disposition, nullptr);
+}
+
+LSTATUS RegCreateKeyTransactedW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+                                REGSAM samDesired, void* security, PHKEY result, LPDWORD disposition,
+                                HANDLE transaction, void* extendedParameter) {
+    if (transaction == nullptr || transaction == INVALID_HANDLE_VALUE)
+        return code(ERROR_INVALID_HANDLE);
+    return createKey(key, subKey, samDesired, result, disposition, transaction);
 }
 
 LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
@@ -250,10 +294,10 @@ LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, BYTE* data,
                          LPDWORD cbData) {
-    KeyTarget target;
-    if (const LONG rc = targetWithRights(key, KEY_QUERY_VALUE, target); rc != kSuccess)
+    std::shared_ptr<const OpenKey> open;
+    if (const LONG rc = targetWithRights(key, KEY_QUERY_VALUE, open); rc != kSuccess)
         return rc;
-    return readKey(target, [&](const HiveKey& k) {
+    return readKey(open->target, [&](const HiveKey& k) {
         const platform::HiveValue* value = k.value(valueNameOf(valueName));
         if (value == nullptr)
             return code(ERROR_FILE_NOT_FOUND);
@@ -271,67 +315,74 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, 
     const std::u16string_view name = valueNameOf(valueName);
     if (!platform::isWritableRegName(name))
         return code(ERROR_INVALID_PARAMETER);
-    KeyTarget target;
-    if (const LONG rc = targetWithRights(key, KEY_SET_VALUE, target); rc != kSuccess)
+    std::shared_ptr<const OpenKey> open;
+    if (const LONG rc = targetWithRights(key, KEY_SET_VALUE, open); rc != kSuccess)
         return rc;
-    std::vector<BYTE> bytes(data, data + cbData);
-    return changeKey(target, [&](HiveKey& k) {
-        k.setValue(name, type, std::move(bytes));
-        return kSuccess;
-    });
+    return changeKey(open->target,
+                     [name = std::u16string(name), type,
+                      bytes = std::vector<BYTE>(data, data + cbData)](HiveKey& k, bool& changed) {
+                         changed = k.setValue(name, type, bytes) || changed;
+                         return kSuccess;
+                     });
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-    KeyTarget target;
-    if (const LONG rc = targetWithRights(key, KEY_SET_VALUE, target); rc != kSuccess)
+    std::shared_ptr<const OpenKey> open;
+    if (const LONG rc = targetWithRights(key, KEY_SET_VALUE, open); rc != kSuccess)
         return rc;
-    return changeKey(target, [&](HiveKey& k) {
-        return k.removeValue(valueNameOf(valueName)) ? kSuccess : code(ERROR_FILE_NOT_FOUND);
-    });
+    return changeKey(open->target,
+                     [name = std::u16string(valueNameOf(valueName))](HiveKey& k, bool& changed) {
+                         if (!k.removeValue(name))
+                             return code(ERROR_FILE_NOT_FOUND);
+                         changed = true;
+                         return kSuccess;
+                     });
 }
 
 LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
-    OpenKey open;
-    if (!resolveHandle(key, open))
+    const auto open = resolveHandle(key);
+    if (!open)
         return code(ERROR_INVALID_HANDLE);
-    if (!(open.access & KEY_SET_VALUE))
+    if (!(open->access & KEY_SET_VALUE))
         return code(ERROR_ACCESS_DENIED);
     KeyTarget target;
-    if (const LONG rc = targetOf(key, subKey, open.access, target); rc != kSuccess)
+    if (const LONG rc = targetOf(key, subKey, open->access, target); rc != kSuccess)
         return rc;
-    if (subKey == nullptr || target.path.size() == open.target.path.size()) {
-        return changeKey(target, [](HiveKey& k) {
-            k.clear();
+    if (subKey == nullptr || target.path.size() == open->target.path.size()) {
+        return changeKey(target, [](HiveKey& k, bool& changed) {
+            changed = k.clear() || changed;
             return kSuccess;
         });
     }
     const std::u16string last = target.path.back();
     target.path.pop_back();
-    return platform::changeHive(target.hive, [&](HiveKey& root) {
-        HiveKey* parent = root.descendant(target.path);
-        return parent && parent->removeChild(last) ? kSuccess : code(ERROR_FILE_NOT_FOUND);
+    return changeHiveOf(target, [path = target.path, last](HiveKey& root, bool& changed) {
+        HiveKey* parent = root.descendant(path);
+        if (parent == nullptr || !parent->removeChild(last))
+            return code(ERROR_FILE_NOT_FOUND);
+        changed = true;
+        return kSuccess;
     });
 }
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPWSTR keyClass,
                       LPDWORD cchClass, void* lastWriteTime) {
-    KeyTarget target;
-    if (const LONG rc = targetWithRights(key, KEY_ENUMERATE_SUB_KEYS, target); rc != kSuccess)
+    std::shared_ptr<const OpenKey> open;
+    if (const LONG rc = targetWithRights(key, KEY_ENUMERATE_SUB_KEYS, open); rc != kSuccess)
         return rc;
-    return readKey(target, [&](const HiveKey& k) {
-        const auto children = k.children();
-        if (index >= children.size())
+    return readKey(open->target, [&](const HiveKey& k) {
+        if (index >= k.childCount())
             return code(ERROR_NO_MORE_ITEMS);
-        return copyName(children[index]->name(), name, cchName);
+        return copyName(k.childAt(index).name(), name, cchName);
     });
 }
 
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD reserved,
                       LPDWORD type, BYTE* data, LPDWORD cbData) {
-    KeyTarget target;
-    if (const LONG rc = targetWithRights(key, KEY_QUERY_VALUE, target); rc != kSuccess)
+    std::shared_ptr<const OpenKey> open;
+    if (const LONG rc = targetWithRights(key, KEY_QUERY_VALUE, open); rc != kSuccess)
         return rc;
-    return readKey(target, [&](const HiveKey& k) {
+    return readKey(open->target, [&](const HiveKey& k) {
         if (index >= k.values().size())
             return code(ERROR_NO_MORE_ITEMS);
         const platform::HiveValue& value = k.values()[index];

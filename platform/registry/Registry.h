@@ -61,6 +61,15 @@ LSTATUS RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result);
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
                         REGSAM samDesired, void* security, PHKEY result, LPDWORD disposition);
 
+// RegOpenKeyExW and RegCreateKeyExW within a transaction (see Transaction.h): what is changed
+// through the key, or through keys opened below it, reaches the hive when the transaction is
+// committed. ERROR_INVALID_HANDLE for a handle that is no transaction.
+LSTATUS RegOpenKeyTransactedW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM samDesired, PHKEY result,
+                              HANDLE transaction, void* extendedParameter);
+LSTATUS RegCreateKeyTransactedW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+                                REGSAM samDesired, void* security, PHKEY result, LPDWORD disposition,
+                                HANDLE transaction, void* extendedParameter);
+
 // Reads a value (null or empty name: the key's default value). With data null, *cbData receives
 // the size. A buffer smaller than the data gives ERROR_MORE_DATA and the size in *cbData.
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, BYTE* data,

@@ -17,14 +17,17 @@ constexpr DWORD STILL_ACTIVE = 259;
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
 // The exit code of the process behind handle, STILL_ACTIVE while it runs; a process ended by a
-// signal gives 128 plus the signal number. FALSE with ERROR_INVALID_HANDLE for a handle that is no process.
+// signal gives 128 plus the signal number; the statuses 194 and 105, and 0 from a program that
+// created the reboot-required flag file, give 3010 and 1641 (see RebootRequest.h). FALSE with
+// ERROR_INVALID_HANDLE for a handle that is no process.
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode);
 
 namespace platform::testing {
 
 // A program's exit status has eight bits here, so codes above 255 that programs of the real
-// platform return (3010, 1641) cannot come from a real child. While set, GetExitCodeProcess
-// reports translate(status) for an ended process; an empty function restores the plain reading.
+// platform return cannot come from a real child (3010 and 1641 only as the reboot statuses). While set,
+// GetExitCodeProcess reports translate(status) for an ended process; an empty function restores the plain
+// reading.
 void setExitCodeTranslation(std::function<DWORD(DWORD)> translate);
 
 } // namespace platform::testing

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/LastError.h"
 #include "platform/shell/DescriptorName.h"
+#include "platform/shell/RebootRequest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,8 +33,8 @@ int openProcessDescriptor(pid_t pid) {
 
 } // namespace
 
-ProcessObject::ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name)
-    : m_pid(pid), m_name(std::move(name)) {}
+ProcessObject::ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name, bool rebootFlagBefore)
+    : m_pid(pid), m_rebootFlagBefore(rebootFlagBefore), m_name(std::move(name)) {}
 
 ProcessObject::~ProcessObject() {
     reap(WNOHANG);
@@ -53,7 +54,7 @@ bool ProcessObject::reap(int options) {
     }
     if (r == 0)
         return false; // still running
-    m_exitCode = exitCodeFromStatus(status);
+    m_exitCode = exitCodeOfStatus(exitCodeFromStatus(status), m_rebootFlagBefore);
     return true;
 }
 

@@ -15,7 +15,9 @@ class DescriptorName;
 class ProcessObject : public KernelObject {
 public:
     // name: what the child reads its program through, kept until the handle closes; may be null.
-    explicit ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name = nullptr);
+    // rebootFlagBefore: whether the reboot-required flag file was there before the child started.
+    explicit ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name = nullptr,
+                           bool rebootFlagBefore = false);
     // Reaps the child if it has already ended; a running child goes on running.
     ~ProcessObject() override;
     ProcessObject(const ProcessObject&) = delete;
@@ -30,7 +32,8 @@ public:
     // (the last error tells: ERROR_SUCCESS for a time-out).
     bool waitForEnd(DWORD milliseconds);
 
-    // The exit code once the child has ended, nullopt while it runs.
+    // The exit code once the child has ended (a reboot request read as the platform's code),
+    // nullopt while it runs.
     std::optional<DWORD> exitCode();
 
 private:
@@ -38,6 +41,7 @@ private:
     bool reap(int options);
 
     pid_t m_pid;
+    bool m_rebootFlagBefore;
     std::optional<DWORD> m_exitCode;
     std::unique_ptr<DescriptorName> m_name;
 };

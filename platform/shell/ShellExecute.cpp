@@ -7,6 +7,7 @@
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/DescriptorName.h"
 #include "platform/shell/ProcessObject.h"
+#include "platform/shell/RebootRequest.h"
 #include "platform/shell/ShellTarget.h"
 #include "platform/shell/Spawn.h"
 
@@ -120,10 +121,13 @@ bool start(platform::SpawnRequest request, bool keepProcess, SHELLEXECUTEINFOW& 
     }
     if (!keepProcess)
         return platform::spawnDetached(request);
+    // Looked at before the start, so a flag the child makes at once still counts as its own.
+    const bool rebootFlagBefore = platform::rebootRequiredFlagExists();
     const auto pid = platform::spawnChild(request);
     if (!pid)
         return false;
-    info.hProcess = platform::makeHandle(std::make_unique<platform::ProcessObject>(*pid, std::move(name)));
+    info.hProcess = platform::makeHandle(
+        std::make_unique<platform::ProcessObject>(*pid, std::move(name), rebootFlagBefore));
     return true;
 }
 

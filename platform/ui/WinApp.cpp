@@ -9,13 +9,12 @@
 #include "platform/ui/qt/GdiObjects.h"
 #include "platform/ui/qt/MessageLoop.h"
 
-#include <QApplication>
-
 #include <algorithm>
 
 namespace {
 
 CWinApp* g_app = nullptr;
+std::string g_programName = "fennick";
 
 std::u16string rawCommandLine(int argc, char** argv) {
     std::string line;
@@ -87,16 +86,20 @@ CWnd* AfxGetMainWnd() {
 }
 
 BOOL AfxWinInit(int argc, char** argv) {
-    if (QCoreApplication::instance() == nullptr) {
-        static int applicationArgc = argc;
-        static QApplication* application = new QApplication(applicationArgc, argv);
-        (void)application;
-        platform::ui::configureApplication();
-    }
+    if (argc > 0 && argv[0] != nullptr)
+        g_programName = argv[0];
     registerCommonControlsModule();
     if (g_app != nullptr)
         g_app->m_lpCmdLine = rawCommandLine(argc, argv);
     return TRUE;
+}
+
+BOOL AfxOpenDisplay(BOOL bWindowless, std::u16string& strReason) {
+    std::string reason;
+    if (platform::ui::openApplication(g_programName.c_str(), bWindowless != FALSE, reason))
+        return TRUE;
+    strReason = platform::toWide(reason);
+    return FALSE;
 }
 
 BOOL AfxLoadString(UINT nIDS, std::u16string& text) {
@@ -119,15 +122,14 @@ int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
 namespace platform {
 
 int runProgram(int argc, char** argv) {
-    QApplication application(argc, argv);
-    ui::configureApplication();
+    // Qt never sees these arguments: its application is opened later from a list of its own.
     AfxWinInit(argc, argv);
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 1;
-    if (!app->InitInstance())
-        return app->ExitInstance();
-    return app->Run();
+    const int exitCode = app->InitInstance() ? app->Run() : app->ExitInstance();
+    ui::closeApplication();
+    return exitCode;
 }
 
 } // namespace platform

@@ -52,10 +52,15 @@ CWinApp* AfxGetApp();
 // The application's main window, or null.
 CWnd* AfxGetMainWnd();
 
-// Starts the framework as the program's entry point does: the application on the display, the
-// common-controls module with its exports, the translations of the user's language, and the raw
-// command line from argv[1..]. Calling it again only refreshes the command line.
+// Starts the framework as the program's entry point does: the common-controls module with its
+// exports and the raw command line from argv[1..], kept whole. The display is opened by
+// AfxOpenDisplay, or with the first window. Calling it again only refreshes the command line.
 BOOL AfxWinInit(int argc, char** argv);
+
+// Opens the display the program's windows appear on, with the translations of the user's language:
+// the user's display, or none at all when bWindowless (the windows then live off screen). FALSE,
+// with the reason in strReason, when the user's display cannot be opened.
+BOOL AfxOpenDisplay(BOOL bWindowless, std::u16string& strReason);
 
 // The text of string resource nIDS; FALSE (and an empty text) when there is none.
 BOOL AfxLoadString(UINT nIDS, std::u16string& text);

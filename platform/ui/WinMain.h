@@ -1,5 +1,5 @@
 #pragma once
-// The program's entry point as the framework runs it: the Qt application, the framework's start,
+// The program's entry point as the framework runs it: the framework's start,
 // then InitInstance and ExitInstance (or the message loop) of the one application object.
 
 namespace platform {

@@ -1,6 +1,7 @@
 // ShowMessage: the task dialog when the platform has one, else the message box with the fallback
 // mapping of buttons, icons and texts; the main window as owner.
 #include "DialogDriver.h"
+#include "ScopedTrace.h"
 #include "ScriptedMessages.h"
 
 #include "app/FennickApp.h"
@@ -121,3 +122,51 @@ TEST_F(ShowMessageTest, TheMainWindowOwnsTheMessageWhileItExists) {
 }
 
 } // namespace
+
+namespace {
+
+// An unattended run answers each message as Enter on the real window would: the same button sets,
+// once shown for real and answered with Enter, once unattended.
+class UnattendedShowMessageTest : public ShowMessageTest, public ::testing::WithParamInterface<DWORD> {
+protected:
+    void TearDown() override {
+        theApp.m_runMode = RunMode::Ordinary;
+        ShowMessageTest::TearDown();
+    }
+};
+
+int answeredWithEnter(DWORD commonButtons) {
+    testsupport::DialogDriver driver;
+    driver.then([](HWND hwnd) { platform::testing::typeKey(hwnd, VK_RETURN); });
+    return theApp.ShowMessage(u"T", u"M", u"C", commonButtons, TD_ERROR_ICON);
+}
+
+} // namespace
+
+TEST_P(UnattendedShowMessageTest, AnswersWithTheButtonEnterPressesAndTracesTheMessage) {
+    for (PFTASKDIALOG taskDialog :
+         {static_cast<PFTASKDIALOG>(&TaskDialog), static_cast<PFTASKDIALOG>(nullptr)}) {
+        SCOPED_TRACE(taskDialog != nullptr ? "task dialog" : "message box");
+        theApp.m_pfnTaskDialog = taskDialog;
+        theApp.m_runMode = RunMode::Ordinary;
+        const int enter = answeredWithEnter(GetParam());
+        ASSERT_GT(enter, 0);
+
+        for (RunMode mode : {RunMode::Passive, RunMode::Quiet}) {
+            testsupport::ScopedTrace trace;
+            ScriptedMessages messages;
+            theApp.m_runMode = mode;
+            EXPECT_EQ(theApp.ShowMessage(u"T", u"Main", u"First\r\nSecond", GetParam(), TD_ERROR_ICON),
+                      enter);
+            EXPECT_TRUE(messages.shown().empty()) << "nothing is shown";
+            EXPECT_EQ(trace.lines(), std::vector<std::string>{"ShowMessage\tMain\tFirst  Second"});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonSets, UnattendedShowMessageTest,
+                         ::testing::Values(TDCBF_OK_BUTTON, TDCBF_CLOSE_BUTTON, TDCBF_CANCEL_BUTTON,
+                                           TDCBF_YES_BUTTON | TDCBF_NO_BUTTON,
+                                           TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON,
+                                           TDCBF_NO_BUTTON | TDCBF_CANCEL_BUTTON,
+                                           TDCBF_RETRY_BUTTON | TDCBF_CANCEL_BUTTON));

@@ -11,8 +11,12 @@
 #include "platform/crypt/Crypt.h"
 #include "platform/registry/Registry.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::readFileBytes;
 using testsupport::ScopedRegistry;
@@ -233,4 +237,54 @@ TEST_F(ProxySettingsTest, WithoutAStoreAndWithoutRightsNothingIsReadOrWritten) {
     EXPECT_EQ(readFileBytes(m_registry.machineHive()), before);
     ASSERT_TRUE(s.Load()) << "reading needs no rights";
     EXPECT_EQ(s.m_strAddress, u"old:1");
+}
+
+TEST_F(ProxySettingsTest, ASaveThatCannotWriteEverythingFailsAndLeavesTheOldRecord) {
+    ASSERT_TRUE(proxyRecord(TRUE, u"old:1", TRUE, u"old", u"oldpass").Save());
+    const std::string before = readFileBytes(m_registry.machineHive());
+    const ProxySettings next = proxyRecord(TRUE, u"new:2", TRUE, u"new", std::u16string(2000, u'p'));
+
+    // The file system refuses the new hive, as a full disk does: a child process has the limit.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(before.size() + 1024),
+                           static_cast<rlim_t>(before.size() + 1024)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ProxySettings copy = next;
+        ::_exit(copy.Save() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "Save reported success";
+    EXPECT_EQ(readFileBytes(m_registry.machineHive()), before);
+
+    // The password cannot be protected: no machine identity and no place for a key of its own.
+    platform::testing::setMachineIdFile((m_registry.machineFolder() / "no-such-id").string());
+    std::filesystem::create_directory(m_registry.machineFolder() / "data-protection.key");
+    ProxySettings unprotectable = next;
+    EXPECT_FALSE(unprotectable.Save());
+    EXPECT_EQ(readFileBytes(m_registry.machineHive()), before) << "no half-written record";
+    ProxySettings withoutPassword = proxyRecord(TRUE, u"new:2", TRUE, u"new", u"");
+    EXPECT_TRUE(withoutPassword.Save()) << "nothing to protect";
+    ProxySettings s;
+    ASSERT_TRUE(s.Load());
+    expectRecord(s, TRUE, u"new:2", TRUE, u"new", u"");
+}
+
+TEST_F(ProxySettingsTest, AUserNameWithALoneSurrogateRoundTripsLikeThePassword) {
+    const std::u16string texts[] = {
+        std::u16string(u"user") + char16_t(0xD800),
+        char16_t(0xDC00) + std::u16string(u"x\u00FCy"),
+        std::u16string(u"a") + char16_t(0xDBFF) + char16_t(0xDBFF) + u"\U0001F600",
+    };
+    for (const auto& text : texts) {
+        ASSERT_TRUE(proxyRecord(TRUE, u"p:1", TRUE, text, text).Save());
+        ProxySettings s;
+        ASSERT_TRUE(s.Load());
+        EXPECT_EQ(s.m_strUserName, text);
+        EXPECT_EQ(s.m_strPassword, text);
+    }
+    // A name without lone surrogates keeps exactly the stored form it always had.
+    EXPECT_EQ(encodeText(u"J\u00FCrgen"), u"SsO8cmdlbg==");
 }

@@ -45,6 +45,10 @@ std::vector<BYTE> payloadOf(DWORD version) {
     return data;
 }
 
+LONG setDword(HKEY key, const std::u16string& name, DWORD value) {
+    return RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+}
+
 LONG writeVersion(DWORD version) {
     const auto data = payloadOf(version);
     return RegSetValueExW(HKEY_LOCAL_MACHINE, u"Payload", 0, REG_BINARY, data.data(),
@@ -83,10 +87,8 @@ TEST(RegistryStress, TwoProcessesSettingFiveHundredValuesEachLoseNone) {
                 return 2;
             int failures = 0;
             for (DWORD i = 0; i < 500; ++i) {
-                const std::u16string name = platform::formatString(u"writer%d-%u", writer, i);
-                const DWORD value = i * 2 + static_cast<DWORD>(writer);
-                if (RegSetValueExW(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) !=
-                    ERROR_SUCCESS)
+                if (setDword(k, platform::formatString(u"writer%d-%u", writer, i),
+                             i * 2 + static_cast<DWORD>(writer)) != ERROR_SUCCESS)
                     ++failures;
             }
             RegCloseKey(k);
@@ -109,6 +111,51 @@ TEST(RegistryStress, TwoProcessesSettingFiveHundredValuesEachLoseNone) {
         }
     RegCloseKey(key);
     EXPECT_EQ(found, 1000);
+}
+
+TEST(RegistryStress, EightProcessesSettingTwoHundredValuesEachLoseNone) {
+    ScopedRegistry registry;
+    constexpr int kWriters = 8;
+    constexpr DWORD kValues = 200;
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.push_back(inChild([writer] {
+            int failures = 0;
+            for (DWORD i = 0; i < kValues; ++i) {
+                // Each value through a key of its own opening, as separate callers would.
+                HKEY k = nullptr;
+                if (RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Stress", &k) != ERROR_SUCCESS) {
+                    ++failures;
+                    continue;
+                }
+                if (setDword(k, platform::formatString(u"w%d-%u", writer, i),
+                             static_cast<DWORD>(writer) * 1000 + i) != ERROR_SUCCESS)
+                    ++failures;
+                RegCloseKey(k);
+            }
+            return failures == 0 ? 0 : 1;
+        }));
+    }
+    for (pid_t pid : writers)
+        EXPECT_EQ(exitCodeOf(pid), 0);
+
+    // Read from the file itself, not from this process's memory of it.
+    platform::HiveKey root(u"HKEY_LOCAL_MACHINE");
+    ASSERT_FALSE(platform::readHiveText(readFileBytes(registry.machineHive()), root));
+    const platform::HiveKey* key = root.descendant({u"SOFTWARE", u"Wow6432Node", u"Stress"});
+    ASSERT_NE(key, nullptr) << readFileBytes(registry.machineHive()).substr(0, 400);
+    std::vector<std::string> missing;
+    for (int writer = 0; writer < kWriters; ++writer)
+        for (DWORD i = 0; i < kValues; ++i) {
+            const platform::HiveValue* value = key->value(platform::formatString(u"w%d-%u", writer, i));
+            const DWORD expected = static_cast<DWORD>(writer) * 1000 + i;
+            if (value == nullptr ||
+                value->data != std::vector<BYTE>(reinterpret_cast<const BYTE*>(&expected),
+                                                 reinterpret_cast<const BYTE*>(&expected) + 4))
+                missing.push_back(std::to_string(writer) + "-" + std::to_string(i));
+        }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " values missing, first " << missing.front();
+    EXPECT_EQ(key->values().size(), static_cast<std::size_t>(kWriters * kValues));
 }
 
 TEST(RegistryStress, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewContent) {

@@ -126,6 +126,31 @@ TEST_F(ShellTest, ChildInheritsNoStrayDescriptor) {
     EXPECT_EQ(code, 0);
 }
 
+TEST_F(ShellTest, ReadsARebootRequestAsThePlatformsCode) {
+    const fs::path flag = m_root.path() / "reboot-required";
+    ScopedEnv flagFile("FENNICK_REBOOT_REQUIRED_FILE", flag.string());
+    struct Case {
+        const char* name;
+        std::u16string parameters;
+        bool flagBefore;
+        long long exitCode;
+    } const cases[] = {
+        {"3010 as its low eight bits", u"-c \"exit 3010\"", false, 3010},
+        {"1641 as its low eight bits", u"-c \"exit 1641\"", false, 1641},
+        {"flag made by a successful run", u"-c \"touch \\\"$0\\\"\" " + wide(flag), false, 3010},
+        {"flag there before the run", u"-c \"touch \\\"$0\\\"\" " + wide(flag), true, 0},
+        {"flag made by a failed run", u"-c \"touch \\\"$0\\\"; exit 1\" " + wide(flag), false, 1},
+        {"no flag", u"-c \"exit 0\" " + wide(flag), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(flag);
+        if (c.flagBefore)
+            writeFileBytes(flag, "");
+        EXPECT_EQ(runToEnd(startRequest(u"sh", c.parameters)), c.exitCode);
+    }
+}
+
 TEST_F(ShellTest, WaitsWithATimeLimitWhileTheChildRuns) {
     writeRecorder(m_work, "slow.sh", m_records, {.exitCode = 4, .waitFor = m_root.path() / "release"});
     SHELLEXECUTEINFOW info = startRequest(u"slow.sh", u"");

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -19,18 +21,22 @@ namespace testsupport {
 
 namespace {
 
+// An override "NAME=value" sets the variable, a bare "NAME" removes it.
 std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
     std::vector<std::string> environment;
+    auto nameOf = [](const std::string& o) { return o.substr(0, o.find('=')) + "="; };
     auto overridden = [&](const std::string& entry) {
         for (const std::string& o : overrides)
-            if (entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0)
+            if (entry.rfind(nameOf(o), 0) == 0)
                 return true;
         return false;
     };
     for (char** e = environ; *e != nullptr; ++e)
         if (!overridden(*e))
             environment.emplace_back(*e);
-    environment.insert(environment.end(), overrides.begin(), overrides.end());
+    for (const std::string& o : overrides)
+        if (o.find('=') != std::string::npos)
+            environment.push_back(o);
     return environment;
 }
 
@@ -56,13 +62,11 @@ int waitBounded(pid_t pid, std::chrono::seconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace
-
-ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                      const fs::path& workingFolder, const std::vector<std::string>& overrides) {
-    TempFolder outputFolder;
-    const fs::path outputFile = outputFolder.path() / "output";
-
+// Starts program in workingFolder with the environment overrides, its standard output into the
+// file output (made or emptied), its standard error into the same or, when given, into errors.
+pid_t startProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                   const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                   const std::string& output, const std::string& errors = {}) {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environment = environmentWith(overrides);
@@ -71,8 +75,11 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errors.empty())
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_RDWR | O_NOCTTY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = 0;
     const int rc =
@@ -80,10 +87,65 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         throw std::runtime_error("cannot start " + program.string());
+    return pid;
+}
 
+} // namespace
+
+ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                      const fs::path& workingFolder, const std::vector<std::string>& overrides) {
+    TempFolder outputFolder;
+    const fs::path outputFile = outputFolder.path() / "output";
+    const pid_t pid = startProgram(program, arguments, workingFolder, overrides, outputFile.string());
     ProgramRun run;
     run.exitCode = waitBounded(pid, std::chrono::seconds(30));
     run.output = readFileBytes(outputFile);
+    return run;
+}
+
+ProgramRun runProgramOnTerminal(const fs::path& program, const std::vector<std::string>& arguments,
+                                const fs::path& workingFolder, const std::vector<std::string>& overrides) {
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    pid_t pid = 0;
+    try {
+        pid = startProgram(program, arguments, workingFolder, overrides, "/dev/null", ::ptsname(terminal));
+    } catch (...) {
+        ::close(terminal);
+        throw;
+    }
+
+    // Read while it runs, so a full terminal buffer never stops the program, and what it left after.
+    ProgramRun run;
+    auto readSome = [&] {
+        pollfd entry{terminal, POLLIN, 0};
+        if (::poll(&entry, 1, 20) <= 0 || !(entry.revents & POLLIN))
+            return false;
+        char buffer[4096];
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0)
+            run.output.append(buffer, static_cast<std::size_t>(n));
+        return n > 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    for (;;) {
+        if (readSome())
+            continue;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            while (readSome()) {
+            }
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+    }
+    ::close(terminal);
     return run;
 }
 

@@ -14,8 +14,16 @@ struct ProgramRun {
 };
 
 // Runs program with arguments in workingFolder, its environment this process's with the
-// "NAME=value" entries of overrides in place; waits at most thirty seconds.
+// "NAME=value" entries of overrides in place and the variables of bare "NAME" entries removed;
+// waits at most thirty seconds.
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder, const std::vector<std::string>& overrides);
+
+// As runProgram, with standard error on a terminal of its own (a pseudo-terminal) and standard
+// output on /dev/null; output is what the terminal received.
+ProgramRun runProgramOnTerminal(const std::filesystem::path& program,
+                                const std::vector<std::string>& arguments,
+                                const std::filesystem::path& workingFolder,
+                                const std::vector<std::string>& overrides);
 
 } // namespace testsupport

@@ -4,11 +4,15 @@
 
 #include "tools/RegTool.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -45,6 +49,33 @@ protected:
 };
 
 const std::string kDone = "The operation completed successfully.\n";
+
+// Starts the real program with its output discarded; its process id, or -1.
+pid_t startTool(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    std::string program = FENNICK_REG_TOOL;
+    argv.push_back(program.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// The exit code of a started program, 128 + the signal when one ended it, -1 on failure.
+int waitFor(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 const std::string kKey = "HKLM\\SOFTWARE\\Vendor\\Product";
 
 } // namespace
@@ -185,7 +216,9 @@ TEST_F(RegToolTest, FailuresSayWhatIsWrongAndExitWithOne) {
         {{"frobnicate"}, "ERROR: Unknown command \"frobnicate\". Type \"fennick-reg /?\" for usage.\n"},
         {{"query"}, "ERROR: Invalid syntax. Type \"fennick-reg /?\" for usage.\n"},
         {{"query", "HKU\\x"}, "ERROR: Invalid key name \"HKU\\x\": it must start with HKLM, HKCU or HKCR.\n"},
-        {{"query", kKey}, "ERROR: The system was unable to find the specified registry key or value.\n"},
+        {{"query", kKey},
+         "fennick-reg: " + m_registry.machineHive().string() +
+             ": The system was unable to find the specified registry key or value.\n"},
         {{"add", kKey, "/v"}, "ERROR: Invalid syntax at \"/v\". Type \"fennick-reg /?\" for usage.\n"},
         {{"add", kKey, "/x"}, "ERROR: Invalid syntax at \"/x\". Type \"fennick-reg /?\" for usage.\n"},
         {{"add", kKey, "/f", "/f"}, "ERROR: Invalid syntax at \"/f\". Type \"fennick-reg /?\" for usage.\n"},
@@ -215,44 +248,96 @@ TEST_F(RegToolTest, NamesTheWrongLineOfADamagedHiveAndTheMissingRight) {
         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\"a\"=\"b\r\n");
     const ToolRun damaged = run({"query", "HKLM\\SOFTWARE"});
     EXPECT_EQ(damaged.code, 1);
-    EXPECT_EQ(damaged.err, "ERROR: the registry hive cannot be read: " + m_registry.machineHive().string() +
-                               ": line 4: the text has no closing quotation mark\n");
+    EXPECT_EQ(damaged.err,
+              "fennick-reg: the registry hive cannot be read: " + m_registry.machineHive().string() +
+                  ": line 4: the text has no closing quotation mark\n");
     EXPECT_EQ(run({"add", "HKLM\\SOFTWARE\\X", "/f"}).code, 1);
 
     m_registry.putMachineHive("");
     m_registry.denyMachineWrites();
     const ToolRun denied = run({"add", kKey, "/v", "a", "/d", "b", "/f"});
     EXPECT_EQ(denied.code, 1);
-    EXPECT_EQ(denied.err, "ERROR: Access is denied.\n");
+    EXPECT_EQ(denied.err, "fennick-reg: " + m_registry.machineHive().string() + ": Access is denied.\n")
+        << "the message names the hive";
     EXPECT_EQ(run({"add", "HKCU\\Software\\Vendor", "/v", "a", "/d", "b", "/f"}).code, 0)
         << "the user's own hive";
 }
 
 TEST_F(RegToolTest, TheProgramExitsWithZeroOrOne) {
-    const auto exitCode = [](std::vector<std::string> args) {
-        std::vector<char*> argv;
-        std::string program = FENNICK_REG_TOOL;
-        argv.push_back(program.data());
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    const auto exitCode = [](std::vector<std::string> args) { return waitFor(startTool(std::move(args))); };
     EXPECT_EQ(exitCode({"add", "HKLM\\SOFTWARE\\Vendor\\Product", "/v", "Version", "/t", "REG_SZ", "/d",
                         "1.2.10", "/f"}),
               0);
     EXPECT_EQ(exitCode({"query", "HKLM\\SOFTWARE\\Vendor\\Product", "/v", "Version"}), 0);
     EXPECT_EQ(exitCode({"query", "HKLM\\SOFTWARE\\Vendor\\Product", "/v", "Missing"}), 1);
     EXPECT_NE(readFileBytes(m_registry.machineHive()).find("\"Version\"=\"1.2.10\""), std::string::npos);
+}
+
+TEST_F(RegToolTest, HelpAndVersionGoToStandardOutput) {
+    for (const char* help : {"--help", "-h", "/?"}) {
+        const ToolRun r = run({help});
+        EXPECT_EQ(r.code, 0) << help;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.find("fennick-reg: records and inspects"), 0u) << help;
+        EXPECT_NE(r.out.find("fennick-reg --version"), std::string::npos);
+    }
+    EXPECT_EQ(run({"query", "-h"}).code, 0);
+    const ToolRun version = run({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, std::string("fennick-reg ") + FENNICK_PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST_F(RegToolTest, AnImportIsOneChangeOfEachHiveOrNone) {
+    // The user hive's part succeeds, the machine's is refused: nothing of the file is applied.
+    ok({"add", "HKCU\\Software\\Kept", "/v", "X", "/d", "old"});
+    const std::string userHive = readFileBytes(m_registry.userHive());
+    m_registry.denyMachineWrites();
+    const std::string file = (m_files.path() / "both.reg").string();
+    writeFileBytes(file, "Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Kept]\r\n\"X\"=\"new\"\r\n\r\n"
+                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Refused]\r\n\"Y\"=\"1\"\r\n");
+    const ToolRun refused = run({"import", file});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "fennick-reg: " + m_registry.machineHive().string() + ": Access is denied.\n");
+    EXPECT_EQ(readFileBytes(m_registry.userHive()), userHive);
+}
+
+TEST_F(RegToolTest, AnImportKilledAtAnyMomentLeavesAllOrNothingOfTheFile) {
+    // A file large enough that the import takes a while, with the key it creates and a removal.
+    ok({"add", "HKCU\\Software\\Old", "/v", "X", "/d", "1"});
+    const std::string file = (m_files.path() / "large.reg").string();
+    constexpr int kValues = 5000;
+    std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Old]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Large]\r\n";
+    for (int i = 0; i < kValues; ++i)
+        text += "\"Value" + std::to_string(i) + "\"=\"data of value " + std::to_string(i) + "\"\r\n";
+    writeFileBytes(file, text);
+    const std::string before = readFileBytes(m_registry.userHive());
+
+    // How long an import takes here: the kills fall within about twice that.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(waitFor(startTool({"import", file})), 0);
+    const auto importTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const std::string after = readFileBytes(m_registry.userHive());
+    ASSERT_NE(after, before);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> delay(0, 2 * importTime.count() + 1);
+    int interrupted = 0;
+    for (int round = 0; round < 12; ++round) {
+        m_registry.putUserHive(before);
+        const pid_t tool = startTool({"import", file});
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(tool, SIGKILL);
+        if (waitFor(tool) == 128 + SIGKILL)
+            ++interrupted;
+        const std::string found = readFileBytes(m_registry.userHive());
+        ASSERT_TRUE(found == before || found == after) << "round " << round << ": part of the file imported";
+    }
+    EXPECT_GT(interrupted, 0) << "no kill fell within an import";
 }

@@ -1,11 +1,23 @@
 #pragma once
 // Inside the framework: the one Qt application of the process and what the framework sets up on it.
 
+#include <string>
+
 namespace platform::ui {
 
 // Creates the Qt application when the program's entry point has not (tests): on the offscreen
 // platform when no display is there.
 void ensureApplication();
+
+// Opens the Qt application of the process, made from a list of its own (programName only), so Qt
+// never takes words out of the program's command line: on Qt's offscreen platform when windowless,
+// else on the user's display as Qt would choose it. false, with the reason in Qt's words, when that
+// display cannot be opened (the application then runs off screen). An application that is already
+// there is kept.
+bool openApplication(const char* programName, bool windowless, std::string& reason);
+
+// Ends the application openApplication made, as the program ends.
+void closeApplication();
 
 // Sets up a new Qt application for the framework (input filter, faces, translations).
 void configureApplication();

@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
@@ -231,7 +232,9 @@ void installInputFilter() {
 
 void showAndExpose(QWidget* widget) {
     widget->show();
-    widget->raise();
+    // Off screen there is no stacking: asking to raise would only cost a warning on stderr.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        widget->raise();
     widget->activateWindow();
     QTimer guard;
     guard.setSingleShot(true);
