@@ -21,6 +21,15 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"E_NOT_ENOUGH_DISK_SPACE",
      u"Im temporären Ordner ist nicht genug Platz frei: %s Bytes werden benötigt, %s Bytes sind frei.",
      u"There is not enough free space in the temporary folder: %s bytes are needed, %s bytes are free."},
+    {u"E_DIGEST_MISMATCH",
+     u"Die Datei ist nicht die in der Beschreibung genannte: Ihre SHA-256-Prüfsumme weicht ab. Sie wird "
+     u"nicht verwendet.",
+     u"The file is not the one the description names: its SHA-256 digest differs. It is not used."},
+    {u"E_DESCRIPTION_INVALID_DIGEST_0",
+     u"Die Beschreibung \"%s\" ist fehlerhaft: Das sha256-Attribut einer Datei enthält nicht genau 64 "
+     u"Hexadezimalziffern.",
+     u"The description \"%s\" is faulty: the sha256 attribute of a file does not hold exactly 64 "
+     u"hexadecimal digits."},
     {u"E_RESERVED_FILE_NAME_0",
      u"Der Dateiname \"%s\" ist der Protokolldatei dieses Programms vorbehalten; die Datei wird nicht "
      u"heruntergeladen.",

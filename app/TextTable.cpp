@@ -107,3 +107,14 @@ std::u16string CFennickApp::GetText(std::u16string key) const {
     ReplaceAll(result, u"\\t", u"\t");
     return result;
 }
+
+std::u16string TableText(std::u16string_view key) {
+    std::u16string text = theApp.GetText(std::u16string(key));
+    if (text != key)
+        return text;
+    const bool german = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN;
+    for (const auto& builtIn : BuiltInTexts())
+        if (builtIn.key == key)
+            return std::u16string(german ? builtIn.german : builtIn.english);
+    return text;
+}

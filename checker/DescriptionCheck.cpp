@@ -60,19 +60,6 @@ bool startsWithNumber(const std::u16string& text, bool decimalPoint) {
     return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
 }
 
-bool isDigestText(const std::u16string& text) {
-    return text.size() == 64 && std::ranges::all_of(text, [](char16_t c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-           });
-}
-
-std::u16string lowerCase(std::u16string text) {
-    for (auto& c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + (u'a' - u'A'));
-    return text;
-}
-
 void checkCondition(const XmlNode& element, const std::u16string& file, CheckReport& report) {
     checkAttributes(element, CONDITION_ATTRIBUTES, file, report);
     const Position where = positionOf(file, element);
@@ -125,8 +112,8 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
         report.error(where, u"winVersion " + quoted(*version) +
                                 u" is not a number: Fennick reads 0 and keeps the file for every version");
     if (const auto digest = element.attributeText(u"sha256")) {
-        if (isDigestText(*digest))
-            described.sha256 = lowerCase(*digest);
+        if (const auto text = ReadDigestText(*digest))
+            described.sha256 = *text;
         else
             report.error(where, u"sha256 " + quoted(*digest) + u" is not 64 hexadecimal digits");
     }

@@ -10,6 +10,9 @@
 
 #include <string>
 
+// The download-failure message, with strContent as its content.
+void ShowDownloadFailure(const std::u16string& strContent);
+
 // The download-failure message with content, and a line on standard error naming the address
 // with strDetail (the content when there is no detail).
 void ReportDownloadFailure(const std::u16string& strAddress, const std::u16string& strContent,

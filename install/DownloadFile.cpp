@@ -84,11 +84,15 @@ std::pair<std::u16string, std::u16string> JoinedParts(std::u16string base, std::
 
 } // namespace
 
+void ShowDownloadFailure(const std::u16string& strContent) {
+    theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_DOWNLOAD_FAILED"), strContent,
+                       TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
+}
+
 void ReportDownloadFailure(const std::u16string& strAddress, const std::u16string& strContent,
                            const std::u16string& strDetail) {
     Diagnose(u"download of " + strAddress + u" failed: " + (strDetail.empty() ? strContent : strDetail));
-    theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_DOWNLOAD_FAILED"), strContent,
-                       TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
+    ShowDownloadFailure(strContent);
 }
 
 std::u16string DownloadAddress(std::u16string base, std::u16string file) {
@@ -106,8 +110,8 @@ std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
     return joinedBase + joinedFile;
 }
 
-std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName,
-                                      BOOL bShowProgress) {
+std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress,
+                                      const std::u16string& strSha256) {
     WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName, u"");
     BOOL bOk = FALSE;
     std::u16string strLocalPath;
@@ -129,7 +133,7 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         // A description is read whole into memory later, so its size is bounded.
         bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0,
                              bShowProgress ? DownloadProgressCallback : nullptr, this,
-                             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit});
+                             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit, .sha256 = strSha256});
     } catch (CSystemException* e) {
         ReportDownloadFailure(strAddress, e->GetMessageText());
         throw;

@@ -1,5 +1,6 @@
 // The installation sequence: every component in turn, each through description, decision,
 // files, installer and clean-up.
+#include "app/BuiltInTexts.h"
 #include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
@@ -8,8 +9,11 @@
 #include "install/DownloadFailure.h"
 #include "install/MainDlg.h"
 #include "install/VerifySignature.h"
+#include "net/DigestMismatch.h"
 
 #include "platform/base/TextFormat.h"
+#include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FormatMessage.h"
 #include "platform/kernel/LastError.h"
@@ -19,6 +23,7 @@
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -48,6 +53,20 @@ std::u16string ResolveRunEntry(const std::u16string& strRun, const WCHAR* szTemp
 HANDLE OpenRunEntry(const std::u16string& strFile) {
     return CreateFileW(strFile.c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Whether the open run entry holds the bytes its file entry names; read from the handle that then
+// starts, so no other file can take its place in between. Told as a failed download when not.
+bool RunEntryHasItsDigest(const std::u16string& strRunFile, HANDLE hFile, const std::u16string& strExpected) {
+    if (strExpected.empty())
+        return true;
+    const std::string digest = platform::sha256Hex(hFile);
+    const std::u16string strActual(digest.begin(), digest.end());
+    if (strActual == strExpected)
+        return true;
+    std::unique_ptr<CTextException> pFailure(DigestMismatch(strRunFile, strExpected, strActual));
+    ShowDownloadFailure(pFailure->GetMessageText());
+    return false;
 }
 
 void ShowInstallationError(const std::u16string& strContent) {
@@ -96,9 +115,9 @@ void CMainDlg::SetStatusImage(int nIndex, int nImage) {
 }
 
 BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress,
-                                    std::list<std::u16string>& removal) {
-    BOOL bOk =
-        CatchDownloadFailure([&] { removal.push_back(DownloadFile(m_strBaseUri, strFile, bShowProgress)); });
+                                    std::list<std::u16string>& removal, const std::u16string& strSha256) {
+    BOOL bOk = CatchDownloadFailure(
+        [&] { removal.push_back(DownloadFile(m_strBaseUri, strFile, bShowProgress, strSha256)); });
     // A failed download may have left part of its file behind; it goes with the others.
     const std::u16string strPartial = TemporaryFilePath(strFile);
     if (!bOk && !strPartial.empty())
@@ -109,14 +128,34 @@ BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowPro
 std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& strFile,
                                                          const std::u16string& strLocalPath) {
     std::u16string strLoadError;
-    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError);
-    if (strLoadError.empty())
+    std::u16string strFault;
+    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError, &strFault);
+    if (strLoadError.empty() && strFault.empty())
         return pPrerequisite;
-    // A description that does not load is a failed download, never a component "present".
-    ReportDownloadFailure(DownloadAddress(m_strBaseUri, strFile),
-                          platform::formatWithValue(theApp.GetText(u"E_DESCRIPTION_UNREADABLE_0"), strFile),
-                          u"the description could not be read: " + strLoadError);
+    const std::u16string strAddress = DownloadAddress(m_strBaseUri, strFile);
+    if (!strLoadError.empty())
+        // A description that does not load is a failed download, never a component "present".
+        ReportDownloadFailure(
+            strAddress, platform::formatWithValue(theApp.GetText(u"E_DESCRIPTION_UNREADABLE_0"), strFile),
+            u"the description could not be read: " + strLoadError);
+    else
+        // A description with a fault of its own fails as its download would.
+        ReportDownloadFailure(
+            strAddress, platform::formatWithValue(TableText(u"E_DESCRIPTION_INVALID_DIGEST_0"), strFile),
+            u"the description does not load: " + strFault);
     return nullptr;
+}
+
+std::u16string CMainDlg::RunEntryDigest(const CPrerequisite& prerequisite, const WCHAR* szTempPath) {
+    WCHAR szRun[MAX_PATH] = {0};
+    const bool joined = !prerequisite.m_strRun.empty() &&
+                        PathCombineW(szRun, szTempPath, prerequisite.m_strRun.c_str()) != nullptr;
+    std::u16string strDigest;
+    for (const auto& pFile : *prerequisite.m_pFiles)
+        if (pFile->m_strFile == prerequisite.m_strRun ||
+            (joined && TemporaryFilePath(pFile->m_strFile) == szRun))
+            strDigest = pFile->m_strSha256;
+    return strDigest;
 }
 
 BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
@@ -126,6 +165,9 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     // The run entry is looked up once; the open file is checked and then started by its full path.
     const std::u16string strRunFile = ResolveRunEntry(prerequisite.m_strRun, szTempPath);
     platform::UniqueHandle runFile(OpenRunEntry(strRunFile));
+    if (runFile.valid() &&
+        !RunEntryHasItsDigest(strRunFile, runFile.get(), RunEntryDigest(prerequisite, szTempPath)))
+        return FALSE;
     const LONG trust =
         runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
@@ -193,7 +235,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
                 platform::formatWithValue(theApp.GetText(u"L_DOWNLOADING_0"), component.strName);
             UpdateTexts();
             for (const auto& pFile : *pPrerequisite->m_pFiles) {
-                if (!DownloadForComponent(pFile->m_strFile, TRUE, removal)) {
+                if (!DownloadForComponent(pFile->m_strFile, TRUE, removal, pFile->m_strSha256)) {
                     bResult = FALSE;
                     break;
                 }

@@ -6,14 +6,15 @@
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
+#include "net/DigestMismatch.h"
 #include "net/DownloadTuning.h"
 #include "net/ProxySettings.h"
 
 #include "platform/base/TextFormat.h"
 #include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 #include "platform/inet/Internet.h"
 #include "platform/kernel/Files.h"
-#include "platform/kernel/Language.h"
 #include "platform/kernel/LastError.h"
 
 #include <chrono>
@@ -195,19 +196,6 @@ void WriteBlock(HANDLE file, const BYTE* data, DWORD size) {
         throw new CSystemException(u"WriteFile");
 }
 
-// A text of the table. A catalogue's own texts replace the built-in ones as a whole, and one written
-// before this key existed lacks it: the built-in text in the user's language stands in.
-std::u16string TableText(std::u16string_view key) {
-    std::u16string text = theApp.GetText(std::u16string(key));
-    if (text != key)
-        return text;
-    const bool german = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN;
-    for (const auto& builtIn : BuiltInTexts())
-        if (builtIn.key == key)
-            return std::u16string(german ? builtIn.german : builtIn.english);
-    return text;
-}
-
 std::u16string NumberText(ULONGLONG value) {
     return platform::toWide(std::to_string(value));
 }
@@ -261,6 +249,8 @@ private:
     void Transfer(HINTERNET request, ULONGLONG total);
     void CheckBounds(ULONGLONG& nextSpaceCheck, SpeedWatch& speed);
     void CheckFreeSpace();
+    void CheckDigest();
+    void DiscardFile();
     [[noreturn]] void FailLeavingNothing(const char16_t* operation, const std::u16string& text);
 
     HINTERNET m_internet;
@@ -277,6 +267,9 @@ private:
     ULONGLONG m_received = 0;
     ULONGLONG m_announced = 0; // the whole body's announced size, 0 when unknown
     std::u16string m_validator;
+    // The digest of the m_received bytes written, kept across a cut: a resumed file is continued
+    // through the same open handle, so these are exactly the bytes it holds.
+    platform::Sha256 m_digest;
     bool m_serverFailed = false;
     bool m_tooSlow = false;
 };
@@ -320,6 +313,7 @@ ULONGLONG Download::Try() {
         if (status != 200)
             FailStatus(status, resuming);
         m_received = 0;
+        m_digest.reset();
         m_validator = ResumeValidator(request.get());
     }
     const std::optional<ULONGLONG> length = ContentLength(request.get());
@@ -344,6 +338,7 @@ ULONGLONG Download::Try() {
     // 12. A file counts as written only once its last bytes are on disk.
     if (m_file.valid() && !FlushFileBuffers(m_file.get()))
         throw new CSystemException(u"WriteFile");
+    CheckDigest();
     return m_received;
 }
 
@@ -360,6 +355,8 @@ void Download::Transfer(HINTERNET request, ULONGLONG total) {
             return;
         if (m_file.valid())
             WriteBlock(m_file.get(), buffer.data(), read);
+        if (!m_options.sha256.empty())
+            m_digest.update(buffer.data(), read);
         m_received += read;
         CheckBounds(nextSpaceCheck, speed);
         if (m_callback != nullptr)
@@ -400,12 +397,28 @@ void Download::CheckFreeSpace() {
     FailLeavingNothing(u"WriteFile", text);
 }
 
-// A download over a bound takes back what it wrote.
-void Download::FailLeavingNothing(const char16_t* operation, const std::u16string& text) {
+// A whole body that is not the one named is refused and not kept.
+void Download::CheckDigest() {
+    if (m_options.sha256.empty())
+        return;
+    const std::string digest = m_digest.hex();
+    const std::u16string actual(digest.begin(), digest.end());
+    if (actual == m_options.sha256)
+        return;
+    DiscardFile();
+    throw DigestMismatch(m_url, m_options.sha256, actual);
+}
+
+void Download::DiscardFile() {
     if (m_file.valid()) {
         m_file.reset();
         DeleteFileW(m_localPath.c_str());
     }
+}
+
+// A download over a bound takes back what it wrote.
+void Download::FailLeavingNothing(const char16_t* operation, const std::u16string& text) {
+    DiscardFile();
     throw new CTextException(operation, text);
 }
 

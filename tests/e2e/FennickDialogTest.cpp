@@ -7,6 +7,7 @@
 
 #include "net/ProxySettings.h"
 #include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 
 #include "VirtualDisplay.h"
 #include <algorithm>
@@ -374,3 +375,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, FennickUnsafeTempFolder,
                                          UnsafeFolderCase{"OtherOwner", UnsafeFolder::OtherOwner,
                                                           "belongs to user 65534"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+std::string digestOf(const std::string& bytes) {
+    platform::Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return digest.hex();
+}
+
+} // namespace
+
+TEST(FennickDigests, AMatchingFileInstallsAlsoWhenItsDownloadWasCutAndResumed) {
+    constexpr std::size_t kSize = 3 << 20;
+    testsupport::FixtureOptions options;
+    options.routes = {
+        {"/files/cut.bin", "/bytes/" + std::to_string(kSize) + "?cut=1048576&times=1&validator=etag"}};
+    FennickSite site({{"Fonts",
+                       "fonts",
+                       0,
+                       false,
+                       {{"cut.bin", "sha256=\"" + digestOf(testsupport::fixtureBytes(0, kSize)) + "\""},
+                        {"plain.bin", "sha256=\"" + digestOf("plain.bin\n") + "\""}}}},
+                     options);
+    ASSERT_EQ(site.run({site.catalogue().string()}, {"FENNICK_RETRY_PAUSE_SECONDS=0.01"}), 0)
+        << site.output();
+    EXPECT_EQ(site.installerRuns().size(), 1u);
+    EXPECT_EQ(site.server().requestsFor(site.server().url("/files/cut.bin")), 2u) << "cut once, then resumed";
+    EXPECT_EQ(site.output().find("SHA-256"), std::string::npos) << site.output();
+}
+
+struct DigestFailureCase {
+    const char* name;
+    std::string attribute;  // of the extra file tool.bin
+    std::string stderrLine; // {BASE} standing for the base address
+
+    friend void PrintTo(const DigestFailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FennickDigestFailure : public testing::TestWithParam<DigestFailureCase> {};
+
+TEST_P(FennickDigestFailure, FailsItsComponentWithTheDownloadMessageAndAStderrLine) {
+    const DigestFailureCase& c = GetParam();
+    VirtualDisplay display;
+    FennickSite site({{"Fonts", "fonts", 0, false, {{"tool.bin", c.attribute}}}});
+    RunningFennick fennick(site, display, {site.catalogue().string()}, {}, true);
+
+    // The message comes over the main window, which has the same title.
+    const std::string message = display.waitForLatestWindow("Tarvena Fennick", 2);
+    ASSERT_FALSE(message.empty()) << "the message appears";
+    display.pressKeys(message, {"Return"});
+    EXPECT_EQ(fennick.exitCode(), 1);
+
+    const auto lines = fennick.outputLines();
+    std::string line = c.stderrLine;
+    line.replace(line.find("{BASE}"), 6, site.server().url("/files/"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    EXPECT_TRUE(site.installerRuns().empty());
+    EXPECT_EQ(site.leftoverFiles(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FennickDigestFailure,
+    testing::Values(
+        DigestFailureCase{"OtherDigest", "sha256=\"" + std::string(64, 'f') + "\"",
+                          "Fennick: {BASE}tool.bin: the SHA-256 digest is " + digestOf("tool.bin\n") +
+                              ", not the expected " + std::string(64, 'f') + "; the file is refused"},
+        DigestFailureCase{
+            "MalformedDigest", "sha256=\"tool\"",
+            "Fennick: download of {BASE}fonts.xml failed: the description does not load: file \"tool.bin\": "
+            "sha256 \"tool\" is not 64 hexadecimal digits"}),
+    [](const auto& info) { return std::string(info.param.name); });

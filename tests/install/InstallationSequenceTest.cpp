@@ -6,12 +6,14 @@
 #include "RecordingProgram.h"
 
 #include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 #include "platform/kernel/Time.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/ui/CommCtrl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -51,6 +53,22 @@ Message kReservedName(const std::u16string& name) {
                 u"\" is reserved for the trace file of this program; the file is not downloaded."};
 }
 
+const Message kDigestMismatch{
+    u"Download Failed",
+    u"The file is not the one the description names: its SHA-256 digest differs. It is not used."};
+const Message kMalformedDigest{u"Download Failed",
+                               u"The description \"c.xml\" is faulty: the sha256 attribute of "
+                               u"a file does not hold exactly 64 hexadecimal digits."};
+const std::string kNoSuchDigest(64, '0');
+
+// The digest of the file's bytes, as a description names it.
+std::string digestOf(const fs::path& file) {
+    const std::string bytes = readFileBytes(file);
+    platform::Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return digest.hex();
+}
+
 Message installationError(const std::u16string& systemText) {
     return {u"Installation Error", kComponentError + systemText};
 }
@@ -68,7 +86,8 @@ enum class Installer { Signed, Unsigned, Tampered, OnPath };
 
 struct ComponentCase {
     const char* name;
-    std::string description; // body of c.xml, {WORK} standing for the work folder; empty: not on the site
+    std::string description; // body of c.xml, {WORK} standing for the work folder and {SETUP_SHA256}
+                             // for the digest of the site's setup.sh; empty: not on the site
     Installer installer;
     int exitCode;
     INT_PTR result;
@@ -79,6 +98,7 @@ struct ComponentCase {
     // The one line on stderr after "Fennick: ", {TEMP}, {BASE} and {WORK} standing for the temporary
     // folder, the site and the work folder; empty: no line at all.
     std::string diagnostic = "";
+    std::size_t failureLineCount = 1; // how many failure lines the run writes with diagnostic
 
     friend void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -203,10 +223,19 @@ TEST_P(ComponentTest, RunsThroughItsStepsAndLeavesNothingBehind) {
     ScopedEnv path("PATH", pathFolder.path().string() + ":" + std::getenv("PATH"));
     putInstaller(c, pathFolder.path());
     m_site.put("x64/setup.exe", "a file whose folder the temporary folder lacks");
+    const std::string digest = fs::exists(m_site.file("setup.sh")) ? digestOf(m_site.file("setup.sh")) : "";
+    std::string upper = digest;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return std::toupper(ch); });
+    const auto filledIn = [&](std::string text) {
+        text = replaced(text, "{WORK}", m_env.work.path().string());
+        text = replaced(text, "{SETUP_SHA256_UPPER}", upper);
+        text = replaced(text, "{SETUP_SHA256}", digest);
+        text = replaced(text, "{BASE}", m_site.baseUri());
+        return replaced(text, "{TEMP}", m_env.tempFolder().string());
+    };
     if (!c.description.empty())
-        m_site.put("c.xml", "<?xml version=\"1.0\"?><prerequisite>" +
-                                replaced(c.description, "{WORK}", m_env.work.path().string()) +
-                                "</prerequisite>");
+        m_site.put("c.xml",
+                   "<?xml version=\"1.0\"?><prerequisite>" + filledIn(c.description) + "</prerequisite>");
     for (std::size_t i = 0; i < c.messages.size(); ++i)
         m_env.messages.answer(IDCANCEL);
 
@@ -218,12 +247,9 @@ TEST_P(ComponentTest, RunsThroughItsStepsAndLeavesNothingBehind) {
     if (c.diagnostic.empty()) {
         EXPECT_EQ(failureLines(diagnostics), 0u) << diagnostics;
     } else {
-        const std::string line =
-            "Fennick: " + replaced(replaced(replaced(c.diagnostic, "{TEMP}", m_env.tempFolder().string()),
-                                            "{BASE}", m_site.baseUri()),
-                                   "{WORK}", m_env.work.path().string());
+        const std::string line = "Fennick: " + filledIn(c.diagnostic);
         EXPECT_NE(diagnostics.find(line + "\n"), std::string::npos) << line << "\n" << diagnostics;
-        EXPECT_EQ(failureLines(diagnostics), 1u) << diagnostics;
+        EXPECT_EQ(failureLines(diagnostics), c.failureLineCount) << diagnostics;
     }
     ASSERT_EQ(m_env.messages.shown().size(), c.messages.size());
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
@@ -325,6 +351,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
                   kInstallerFiles,
                   "download of {BASE}/Fennick.log failed: The file name \"Fennick.log\" is reserved for the trace "
                   "file of this program; the file is not downloaded."},
+    // A file may name its digest; another digest fails it like a failed download, and a digest that
+    // is not one fails the description.
+    ComponentCase{"MatchingDigestInstalls",
+                  kAbsent + R"(<file sha256="{SETUP_SHA256}">setup.sh</file><file>setup.sh.p7s</file>)" + kRun,
+                  Installer::Signed, 0, IDOK, true, {}, kEveryStep, kInstallerFiles},
+    ComponentCase{"DigestInCapitalsInstalls",
+                  kAbsent + R"(<file>setup.sh.p7s</file><file sha256="{SETUP_SHA256_UPPER}">setup.sh</file>)" + kRun,
+                  Installer::Signed, 0, IDOK, true, {}, kEveryStep, {"c.xml", "setup.sh.p7s", "setup.sh"}},
+    ComponentCase{"OtherDigestFailsTheFile",
+                  kAbsent + R"(<file sha256=")" + kNoSuchDigest + R"(">setup.sh</file><file>setup.sh.p7s</file>)" + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kDigestMismatch}, kEveryStep, {"c.xml", "setup.sh"},
+                  "{BASE}/setup.sh: the SHA-256 digest is {SETUP_SHA256}, not the expected " + kNoSuchDigest +
+                      "; the file is refused",
+                  2},
+    ComponentCase{"MalformedDigestFailsTheDescription",
+                  kAbsent + R"(<file sha256="306c6ca7">setup.sh</file><file>setup.sh.p7s</file>)" + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kMalformedDigest}, kNoDescriptionSteps, {"c.xml"},
+                  R"(download of {BASE}/c.xml failed: the description does not load: file "setup.sh": sha256 "306c6ca7" )"
+                  "is not 64 hexadecimal digits"},
     ComponentCase{"TraceFileNameInOtherCaseIsRefused", kAbsent + "<file>./FENNICK.LOG</file>" + kFiles + kRun,
                   Installer::Signed, 0, IDABORT, false, {kReservedName(u"./FENNICK.LOG")}, kEveryStep, {"c.xml"},
                   "download of {BASE}/./FENNICK.LOG failed: The file name \"./FENNICK.LOG\" is reserved for the "
@@ -557,6 +602,7 @@ TEST_F(SequenceTest, TheRunEntryVerifiedOnPathIsTheOneThatStarts) {
 struct SwapCase {
     const char* name;
     bool script; // a "#!" script, else a program file
+    bool digest; // the description names the installer's digest
 
     friend void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -577,7 +623,11 @@ TEST_P(SwapTest, AFileReplacedBetweenCheckAndStartNeverRuns) {
         fs::copy_file(program, m_site.file("setup.sh"));
         m_site.signer().sign(m_site.file("setup.sh"));
     }
-    m_site.put("c.xml", "<prerequisite>" + kInstall + "</prerequisite>");
+    const std::string file =
+        GetParam().digest ? R"(<file sha256=")" + digestOf(m_site.file("setup.sh")) + R"(">setup.sh</file>)"
+                          : "<file>setup.sh</file>";
+    m_site.put("c.xml",
+               "<prerequisite>" + kAbsent + file + "<file>setup.sh.p7s</file>" + kRun + "</prerequisite>");
     putIntruder(spare.path() / "setup.sh", intruderRecords.path());
     int swaps = 0;
     platform::testing::setBeforeExecuteHook([&](const SHELLEXECUTEINFOW& info) {
@@ -603,8 +653,65 @@ TEST_P(SwapTest, AFileReplacedBetweenCheckAndStartNeverRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwapTest,
-                         testing::Values(SwapCase{"Script", true}, SwapCase{"Program", false}),
+                         testing::Values(SwapCase{"Script", true, false}, SwapCase{"Program", false, false},
+                                         SwapCase{"ScriptWithDigest", true, true},
+                                         SwapCase{"ProgramWithDigest", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class SignedSwapTest : public SequenceTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SignedSwapTest, AnotherSignedInstallerPutInPlaceAfterTheDownloadStartsOnlyWithoutADigest) {
+    // Between the download and the start, the installer and its signature give way to another
+    // installer of the same trusted signer. Only the digest tells them apart, read from the open
+    // file that would start.
+    const bool digest = GetParam();
+    TempFolder intruderRecords, spare;
+    m_site.putInstaller("setup.sh", m_records.path());
+    writeRecorder(spare.path(), "setup.sh", intruderRecords.path());
+    m_site.signer().sign(spare.path() / "setup.sh");
+    const std::string file =
+        digest ? R"(<file sha256=")" + digestOf(m_site.file("setup.sh")) + R"(">setup.sh</file>)"
+               : "<file>setup.sh</file>";
+    m_site.put("c.xml",
+               "<prerequisite>" + kAbsent + file + "<file>setup.sh.p7s</file>" + kRun + "</prerequisite>");
+    m_dlg.m_onPush = [&](const std::u16string& step) {
+        if (step != u"Installing Fixture Tool...")
+            return;
+        for (const char* name : {"setup.sh", "setup.sh.p7s"}) {
+            fs::remove(m_env.tempFolder() / name);
+            fs::copy_file(spare.path() / name, m_env.tempFolder() / name);
+        }
+    };
+    if (digest)
+        m_env.messages.answer(IDCLOSE);
+
+    testing::internal::CaptureStderr();
+    const INT_PTR result = run({{"Fixture Tool", "c.xml"}});
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+    if (!digest) {
+        EXPECT_EQ(result, IDOK) << "a signature alone lets it through";
+        EXPECT_EQ(takeRecords(intruderRecords.path(), 1).size(), 1u);
+        return;
+    }
+    EXPECT_EQ(result, IDABORT);
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].mainInstruction, kDigestMismatch.mainInstruction);
+    EXPECT_EQ(m_env.messages.shown()[0].content, kDigestMismatch.content);
+    EXPECT_NE(stderrText.find("Fennick: " + (m_env.tempFolder() / "setup.sh").string() +
+                              ": the SHA-256 digest is " + digestOf(spare.path() / "setup.sh") +
+                              ", not the expected " + digestOf(m_site.file("setup.sh")) +
+                              "; the file is refused\n"),
+              std::string::npos)
+        << stderrText;
+    EXPECT_EQ(takeRecords(intruderRecords.path(), 0, std::chrono::milliseconds(0)),
+              std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignedSwapTest, testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WithDigest" : "WithoutDigest");
+});
 
 TEST_F(SequenceTest, ARunEntryThatIsALinkIsNeverStarted) {
     // A signed program elsewhere, reached through a link planted under the run entry's name: the
