@@ -4,6 +4,7 @@
 #include "catalogue/LoadPrerequisite.h"
 #include "catalogue/RegistryRoot.h"
 #include "checker/ElementCheck.h"
+#include "install/DownloadNames.h"
 #include "platform/base/CaseCompare.h"
 
 #include <algorithm>
@@ -13,15 +14,6 @@ namespace checker {
 namespace {
 
 using platform::XmlNode;
-
-bool isSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
-// Leading "/" are separators after the folder's own, as Fennick reads a name.
-std::u16string withoutLeadingSlashes(const std::u16string& name) {
-    return name.substr(std::min(name.find_first_not_of(u'/'), name.size()));
-}
 
 std::u16string quoted(const std::u16string& text) {
     return u"\"" + text + u"\"";
@@ -84,7 +76,7 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
     DescribedFile described{pFile->m_strFile, std::nullopt, positionOf(file, element)};
     const Position& where = described.where;
     const std::u16string& name = described.strName;
-    const std::u16string strLocal = withoutLeadingSlashes(name);
+    const std::u16string strLocal = WithoutLeadingSlashes(name);
     if (name.empty())
         report.error(where, u"file without a name");
     else if (leavesFolder(name))
@@ -93,7 +85,7 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
     else if (_wcsicmp(strLocal, kTraceFileName) == 0)
         report.error(where, u"file name " + quoted(name) +
                                 u" is the name of Fennick's trace file: Fennick refuses it");
-    else if (const auto slash = std::ranges::find_if(strLocal, isSeparator); slash != strLocal.end())
+    else if (const auto slash = std::ranges::find_if(strLocal, IsSeparator); slash != strLocal.end())
         report.warning(where, u"file name " + quoted(name) +
                                   u" has a folder part: Fennick refuses it unless the folder " +
                                   quoted(std::u16string(strLocal.begin(), slash)) +
@@ -158,22 +150,7 @@ void checkRun(const platform::XmlDocument& doc, DescriptionContent& content, con
 } // namespace
 
 bool leavesFolder(const std::u16string& name) {
-    // A leading backslash or a drive roots the name.
-    const std::u16string strName = withoutLeadingSlashes(name);
-    if (strName.empty() || strName[0] == u'\\')
-        return true;
-    if (strName.size() >= 2 && strName[1] == u':')
-        return true;
-    std::size_t begin = 0;
-    while (begin <= strName.size()) {
-        const auto end =
-            std::find_if(strName.begin() + static_cast<std::ptrdiff_t>(begin), strName.end(), isSeparator);
-        const std::size_t endIndex = static_cast<std::size_t>(end - strName.begin());
-        if (strName.compare(begin, endIndex - begin, u"..") == 0)
-            return true;
-        begin = endIndex + 1;
-    }
-    return false;
+    return !IsSafeRelativeName(WithoutLeadingSlashes(name));
 }
 
 DescriptionContent checkDescription(const platform::XmlDocument& doc, const std::u16string& file,

@@ -1,6 +1,7 @@
 #include "checker/SiteSource.h"
 
 #include "checker/FileAccess.h"
+#include "install/DownloadNames.h"
 
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
@@ -89,7 +90,7 @@ public:
     }
 
     std::u16string displayName(const std::u16string& name) const override {
-        return siteAddress(m_baseUri, name);
+        return DownloadAddress(m_baseUri, name);
     }
 
 private:
@@ -105,7 +106,7 @@ private:
         ProxySettings settings;
         settings.Load();
         try {
-            DownloadToFile(siteAddress(m_baseUri, name), &settings, fromPath(local), 0, nullptr, nullptr);
+            DownloadToFile(DownloadAddress(m_baseUri, name), &settings, fromPath(local), 0, nullptr, nullptr);
             return {fromPath(local), u""};
         } catch (CSystemException* e) {
             const std::u16string text = e->GetMessageText();
@@ -142,16 +143,6 @@ std::optional<std::u16string> siteRelativeName(const std::u16string& name) {
         start = end + 1;
     }
     return relative;
-}
-
-std::u16string siteAddress(std::u16string base, std::u16string name) {
-    // One separator is added when neither side brings one; none is removed.
-    std::replace(base.begin(), base.end(), u'\\', u'/');
-    std::replace(name.begin(), name.end(), u'\\', u'/');
-    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
-    if (!baseEndsInSlash && (name.empty() || name.front() != u'/'))
-        base += u'/';
-    return base + name;
 }
 
 std::unique_ptr<SiteSource> makeLocalSite(const std::filesystem::path& folder) {

@@ -18,9 +18,6 @@ void ShowDownloadFailure(const std::u16string& strContent);
 void ReportDownloadFailure(const std::u16string& strAddress, const std::u16string& strContent,
                            const std::u16string& strDetail = {});
 
-// The address CMainDlg::CombineUri makes of base and file, without its trace line.
-std::u16string DownloadAddress(std::u16string base, std::u16string file);
-
 // Runs download; FALSE when it threw one of the download failures, which is then released.
 template <class Download> BOOL CatchDownloadFailure(Download download) {
     try {

@@ -4,6 +4,7 @@
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
 #include "install/DownloadFailure.h"
+#include "install/DownloadNames.h"
 #include "install/MainDlg.h"
 #include "install/ProgressDisplay.h"
 #include "net/CProxyExpectedException.h"
@@ -22,33 +23,6 @@
 #include <utility>
 
 namespace {
-
-bool IsSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
-// A name from a description must stay inside the temporary folder: not rooted, no drive, no "..".
-bool IsSafeRelativeName(const std::u16string& name) {
-    if (name.empty() || IsSeparator(name[0]) || (name.size() >= 2 && name[1] == u':'))
-        return false;
-    std::size_t begin = 0;
-    while (begin <= name.size()) {
-        std::size_t end = begin;
-        while (end < name.size() && !IsSeparator(name[end]))
-            ++end;
-        if (name.compare(begin, end - begin, u"..") == 0)
-            return false;
-        begin = end + 1;
-    }
-    return true;
-}
-
-// Descriptions are written for a platform where only a leading backslash or a drive makes a name
-// rooted: a leading "/" there is one more separator after the folder's own, so the name stays in
-// the folder. Here "/" would be the root, so the leading ones go before the names are joined.
-std::u16string WithoutLeadingSlashes(const std::u16string& name) {
-    return name.substr(std::min(name.find_first_not_of(u'/'), name.size()));
-}
 
 // The temporary folder joined with the name; empty when the name would leave the folder or the
 // path does not fit the platform's buffer.
@@ -72,16 +46,6 @@ bool NamesTraceFile(const std::u16string& fileName) {
            _wcsicmp(strPath.c_str(), szTrace) == 0;
 }
 
-// Base and file with "/" for every backslash, and the base with the one separator it needs.
-std::pair<std::u16string, std::u16string> JoinedParts(std::u16string base, std::u16string file) {
-    std::replace(base.begin(), base.end(), u'\\', u'/');
-    std::replace(file.begin(), file.end(), u'\\', u'/');
-    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
-    if (!baseEndsInSlash && (file.empty() || file.front() != u'/'))
-        base += u'/';
-    return {std::move(base), std::move(file)};
-}
-
 } // namespace
 
 void ShowDownloadFailure(const std::u16string& strContent) {
@@ -95,17 +59,12 @@ void ReportDownloadFailure(const std::u16string& strAddress, const std::u16strin
     ShowDownloadFailure(strContent);
 }
 
-std::u16string DownloadAddress(std::u16string base, std::u16string file) {
-    const auto [joinedBase, joinedFile] = JoinedParts(std::move(base), std::move(file));
-    return joinedBase + joinedFile;
-}
-
 std::u16string CMainDlg::TemporaryFilePath(const std::u16string& fileName) {
     return NamesTraceFile(fileName) ? u"" : JoinedTemporaryPath(fileName);
 }
 
 std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
-    const auto [joinedBase, joinedFile] = JoinedParts(std::move(base), std::move(file));
+    const auto [joinedBase, joinedFile] = JoinedAddressParts(std::move(base), std::move(file));
     WriteLog(u"CMainDlg::CombineUri", joinedBase + u", " + joinedFile, joinedBase + joinedFile);
     return joinedBase + joinedFile;
 }

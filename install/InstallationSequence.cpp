@@ -7,6 +7,7 @@
 #include "catalogue/CPrerequisite.h"
 #include "catalogue/LoadPrerequisite.h"
 #include "install/DownloadFailure.h"
+#include "install/DownloadNames.h"
 #include "install/MainDlg.h"
 #include "install/VerifySignature.h"
 #include "net/DigestMismatch.h"
