@@ -7,6 +7,7 @@
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
 #include "net/DownloadToFile.h"
+#include "net/FailureText.h"
 #include "net/ProxySettings.h"
 #include "platform/base/WideString.h"
 #include "platform/kernel/LastError.h"
@@ -105,16 +106,14 @@ private:
         fs::create_directories(local.parent_path(), ec);
         ProxySettings settings;
         settings.Load();
+        std::u16string text;
         try {
-            DownloadToFile(DownloadAddress(m_baseUri, name), &settings, fromPath(local), 0, nullptr, nullptr);
-            return {fromPath(local), u""};
-        } catch (CSystemException* e) {
-            const std::u16string text = e->GetMessageText();
-            delete e;
-            return {u"", text};
-        } catch (CTextException* e) {
-            const std::u16string text = e->GetMessageText();
-            delete e;
+            const auto fetch = [&] {
+                return DownloadToFile(DownloadAddress(m_baseUri, name), &settings, fromPath(local), 0,
+                                      nullptr, nullptr);
+            };
+            if (RunTakingFailureText(fetch, text, 1024))
+                return {fromPath(local), u""};
             return {u"", text};
         } catch (CProxyExpectedException* e) {
             delete e;

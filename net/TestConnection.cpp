@@ -7,6 +7,7 @@
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
 #include "net/DownloadToFile.h"
+#include "net/FailureText.h"
 #include "net/ProxySettings.h"
 #include "platform/base/TextFormat.h"
 #include "platform/ui/Exception.h"
@@ -42,22 +43,15 @@ BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expect
     BOOL result = FALSE;
     try {
         // No retries: the three hosts are the retries, and the answer must stay quick.
-        result = DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr, {.retry = false});
+        result = RunTakingFailureText(
+            [&] {
+                return DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr, {.retry = false});
+            },
+            *errorText, 260);
     } catch (CProxyExpectedException* e) {
         if (proxyRequired != nullptr)
             *proxyRequired = TRUE;
         delete e;
-    } catch (CSystemException* e) {
-        *errorText = e->GetMessageText();
-        delete e;
-    } catch (CTextException* e) {
-        *errorText = e->GetMessageText();
-        delete e;
-    } catch (CException* e) {
-        WCHAR szMessage[260] = {0};
-        e->GetErrorMessage(szMessage, 260);
-        *errorText = szMessage;
-        e->Delete();
     }
     return result;
 }
