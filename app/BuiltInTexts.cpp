@@ -21,6 +21,15 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"E_NOT_ENOUGH_DISK_SPACE",
      u"Im temporären Ordner ist nicht genug Platz frei: %s Bytes werden benötigt, %s Bytes sind frei.",
      u"There is not enough free space in the temporary folder: %s bytes are needed, %s bytes are free."},
+    {u"E_DIGEST_MISMATCH",
+     u"Die Datei ist nicht die in der Beschreibung genannte: Ihre SHA-256-Prüfsumme weicht ab. Sie wird "
+     u"nicht verwendet.",
+     u"The file is not the one the description names: its SHA-256 digest differs. It is not used."},
+    {u"E_DESCRIPTION_INVALID_DIGEST_0",
+     u"Die Beschreibung \"%s\" ist fehlerhaft: Das sha256-Attribut einer Datei enthält nicht genau 64 "
+     u"Hexadezimalziffern.",
+     u"The description \"%s\" is faulty: the sha256 attribute of a file does not hold exactly 64 "
+     u"hexadecimal digits."},
     {u"E_RESERVED_FILE_NAME_0",
      u"Der Dateiname \"%s\" ist der Protokolldatei dieses Programms vorbehalten; die Datei wird nicht "
      u"heruntergeladen.",
@@ -65,6 +74,28 @@ constexpr BUILTIN_TEXT kTexts[] = {
     {u"W_REBOOT_REQUIRED_TERMINATING",
      u"Die Komponente erfordert einen Neustart des Systems.\r\nDie Installation wird abgebrochen.",
      u"The component requires a reboot of the system.\r\nThe installation will be terminated."},
+    // Texts of this system beyond the original table.
+    {u"E_PROXY_CREDENTIALS_REQUIRED",
+     u"Ein Proxy-Server verlangt eine Anmeldung, es ist aber kein Proxy-Server eingestellt.\r\n"
+     u"Starten Sie Fennick mit /proxy, um die Proxy-Einstellungen einzugeben.",
+     u"A proxy server demands credentials, but no proxy server is configured.\r\n"
+     u"Start Fennick with /proxy to enter the proxy settings."},
+    {u"E_DESCRIPTION_UNREADABLE_0",
+     u"Die Beschreibung \"%s\" konnte nicht gelesen werden: Sie ist leer, unvollständig oder kein gültiges "
+     u"XML-Dokument.",
+     u"The description \"%s\" could not be read: it is empty, cut short or not a valid XML document."},
+    {u"E_PROXY_ADDRESS_TOO_LONG", u"Die Proxy-Server-Adresse ist länger als 259 Zeichen.",
+     u"The proxy address is longer than 259 characters."},
+    {u"E_PROXY_USERNAME_TOO_LONG", u"Der Benutzername für den Proxy-Server ist länger als 259 Zeichen.",
+     u"The proxy user name is longer than 259 characters."},
+    {u"E_PROXY_PASSWORD_TOO_LONG", u"Das Kennwort für den Proxy-Server ist länger als 259 Zeichen.",
+     u"The proxy password is longer than 259 characters."},
+    {u"E_INSTALLATION_RUNNING", u"Installation läuft bereits", u"Installation Already Running"},
+    {u"E_INSTALLATION_RUNNING_DESC",
+     u"Eine andere Installation läuft bereits. Bitte warten Sie, bis sie beendet ist, und starten Sie "
+     u"Fennick dann erneut.",
+     u"Another installation is already running. Please wait until it has finished, then start Fennick "
+     u"again."},
 };
 
 } // namespace

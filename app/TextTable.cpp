@@ -1,5 +1,6 @@
 // The text table of the application object: loading it and looking texts up.
 #include "app/BuiltInTexts.h"
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/TextSection.h"
 
@@ -48,6 +49,20 @@ void FillBuiltIn(TEXT_TABLE& table, LANGID langId) {
     table[u"TITLE"] = std::u16string(BUILTIN_TITLE);
 }
 
+// A section that lacks keys shows their names in place of texts; say which, once, on standard error.
+void ReportMissingKeys(const TEXT_TABLE& table, const std::u16string& file) {
+    if (table.empty())
+        return; // the built-in texts are used
+    std::u16string missing;
+    for (const auto& text : BuiltInTexts())
+        if (table.find(std::u16string(text.key)) == table.end())
+            missing += (missing.empty() ? u"" : u", ") + std::u16string(text.key);
+    if (table.find(u"TITLE") == table.end())
+        missing += (missing.empty() ? u"" : u", ") + std::u16string(u"TITLE");
+    if (!missing.empty())
+        Diagnose(u"the language section of " + file + u" lacks the texts " + missing);
+}
+
 void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to) {
     std::size_t pos = 0;
     while ((pos = text.find(from, pos)) != std::u16string::npos) {
@@ -65,9 +80,12 @@ void CFennickApp::LoadTexts(std::u16string path) {
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (auto doc = XmlDocument::create()) {
-        if (doc->load(path) || doc->load(u"Prerequisites.xml")) {
-            if (const auto section = ChooseSection(*doc, langId))
+        const bool bNamed = doc->load(path);
+        if (bNamed || doc->load(u"Prerequisites.xml")) {
+            if (const auto section = ChooseSection(*doc, langId)) {
                 FillFromSection(table, *section);
+                ReportMissingKeys(table, bNamed ? path : u"Prerequisites.xml");
+            }
         }
     }
     if (table.empty())
@@ -88,4 +106,15 @@ std::u16string CFennickApp::GetText(std::u16string key) const {
     ReplaceAll(result, u"\\n", u"\n");
     ReplaceAll(result, u"\\t", u"\t");
     return result;
+}
+
+std::u16string TableText(std::u16string_view key) {
+    std::u16string text = theApp.GetText(std::u16string(key));
+    if (text != key)
+        return text;
+    const bool german = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN;
+    for (const auto& builtIn : BuiltInTexts())
+        if (builtIn.key == key)
+            return std::u16string(german ? builtIn.german : builtIn.english);
+    return text;
 }

@@ -17,4 +17,6 @@ public:
     int m_nEnvironment = ENVIRONMENT_ANY;
     BOOL m_bMainFile = FALSE; // marked as the main file
     std::u16string m_strFile; // the address relative to the catalogue's base address
+    // The SHA-256 digest the file must have, 64 lower-case hexadecimal digits; empty: none named.
+    std::u16string m_strSha256;
 };

@@ -1,5 +1,6 @@
 #include "catalogue/LoadPrerequisite.h"
 
+#include "app/Diagnostics.h"
 #include "catalogue/MachineFacts.h"
 #include "platform/base/NumberText.h"
 #include "platform/kernel/Language.h"
@@ -54,6 +55,8 @@ std::unique_ptr<CPrereqFile> ReadPrereqFile(const platform::XmlNode& node) {
     pFile->m_nEnvironment =
         wordAttribute(node, u"environment", FILE_ENVIRONMENTS, CPrereqFile::ENVIRONMENT_ANY);
     pFile->m_bMainFile = hasAttribute(node, u"isMainFile");
+    if (const auto digest = node.attributeText(u"sha256"))
+        pFile->m_strSha256 = ReadDigestText(*digest).value_or(u"");
     return pFile;
 }
 
@@ -72,16 +75,49 @@ BOOL selectPrereqFile(const CPrereqFile& file) {
     return bKeep;
 }
 
-std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path) {
+std::optional<std::u16string> ReadDigestText(std::u16string_view text) {
+    if (text.size() != 64)
+        return std::nullopt;
+    std::u16string digest(text);
+    for (auto& c : digest) {
+        if (c >= u'A' && c <= u'F')
+            c = static_cast<char16_t>(c + (u'a' - u'A'));
+        else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return std::nullopt;
+    }
+    return digest;
+}
+
+std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std::u16string* pstrLoadError,
+                                                std::u16string* pstrFault) {
     // Without the XML component the document stays empty, as for a file that cannot be loaded.
     auto pDocument = platform::XmlDocument::create();
-    if (pDocument)
-        pDocument->load(path);
-    return ReadPrerequisite(pDocument.get(), selectPrereqFile);
+    std::u16string strLoadError;
+    if (!pDocument)
+        strLoadError = u"the XML component is not available";
+    else if (!pDocument->load(path))
+        strLoadError = ParseErrorText(pDocument->parseError());
+    else if (pDocument->getElementsByTagName(u"html").length() > 0)
+        // A sign-in page in place of the description: what it lacks must not read as "present".
+        strLoadError = path + u": an HTML page, not a description";
+    if (!strLoadError.empty()) {
+        if (pstrLoadError != nullptr)
+            *pstrLoadError = strLoadError;
+        return ReadPrerequisite(nullptr, selectPrereqFile);
+    }
+    std::u16string strFault;
+    auto pPrerequisite = ReadPrerequisite(pDocument.get(), selectPrereqFile, &strFault);
+    if (strFault.empty())
+        return pPrerequisite;
+    // A digest that cannot be checked must not let its file through unchecked.
+    if (pstrFault != nullptr)
+        *pstrFault = strFault;
+    return ReadPrerequisite(nullptr, selectPrereqFile);
 }
 
 std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDocument,
-                                                BOOL (*select)(const CPrereqFile&)) {
+                                                BOOL (*select)(const CPrereqFile&),
+                                                std::u16string* pstrError) {
     auto pPrerequisite = std::make_unique<CPrerequisite>();
     const auto elements = [&](std::u16string_view name) {
         return pDocument ? pDocument->getElementsByTagName(name) : platform::XmlNodeList();
@@ -96,6 +132,10 @@ std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDo
     const auto files = elements(u"file");
     for (long i = 0; i < files.length(); ++i) {
         auto pFile = ReadPrereqFile(files.item(i));
+        const auto digest = files.item(i).attributeText(u"sha256");
+        if (digest && pFile->m_strSha256.empty() && pstrError != nullptr && pstrError->empty())
+            *pstrError = u"file \"" + pFile->m_strFile + u"\": sha256 \"" + *digest +
+                         u"\" is not 64 hexadecimal digits";
         if (!select(*pFile))
             continue;
         if (pFile->m_bMainFile)

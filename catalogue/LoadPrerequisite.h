@@ -7,19 +7,31 @@
 #include "platform/xml/XmlDocument.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 // A new description from the file at path, keeping only the files that suit this machine; never
-// null. A file that cannot be loaded gives a description without conditions, files or run entry.
-std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path);
+// null. A file that cannot be loaded gives a description without conditions, files or run entry;
+// then *pstrLoadError, when given, says why. A description with a fault of its own (a file's
+// sha256 that is not a digest) is as empty too, and *pstrFault, when given, names the fault. Both
+// stay empty for a description that loads.
+std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path,
+                                                std::u16string* pstrLoadError = nullptr,
+                                                std::u16string* pstrFault = nullptr);
 
 // Reads the conditions, the files that select keeps and the run entry of a loaded document; a
-// null document gives a description without conditions, files or run entry.
+// null document gives a description without conditions, files or run entry. Everything is read
+// also past an error of the description, which *pstrError, when given, then names.
 std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDocument,
-                                                BOOL (*select)(const CPrereqFile&));
+                                                BOOL (*select)(const CPrereqFile&),
+                                                std::u16string* pstrError = nullptr);
+
+// The digest a sha256 attribute names, in lower case; nullopt when the text is not exactly 64
+// hexadecimal digits.
+std::optional<std::u16string> ReadDigestText(std::u16string_view text);
 
 // A condition element read by its attributes; unknown words leave the defaults.
 std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node);

@@ -1,10 +1,12 @@
 // Reading the catalogue: the base address and the component list of the main dialog.
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
 #include "catalogue/ReadCatalogue.h"
 #include "install/MainDlg.h"
 
 #include "platform/base/TextFormat.h"
+#include "platform/kernel/Files.h"
 #include "platform/xml/Com.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -15,7 +17,13 @@ BOOL CMainDlg::ParseConfig() {
     // The model stays initialised: the description loader relies on it later.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto pDoc = platform::XmlDocument::create();
-    if (!pDoc || (!pDoc->load(strConfig) && !pDoc->load(u"Prerequisites.xml"))) {
+    const bool bLoaded = pDoc && pDoc->load(strConfig);
+    // A catalogue that is there but broken is worth a word: the fallback would hide it.
+    if (pDoc && !bLoaded && !strConfig.empty() &&
+        GetFileAttributesW(strConfig.c_str()) != INVALID_FILE_ATTRIBUTES)
+        Diagnose(u"the catalogue " + ParseErrorText(pDoc->parseError()) +
+                 u"; reading Prerequisites.xml instead");
+    if (!pDoc || (!bLoaded && !pDoc->load(u"Prerequisites.xml"))) {
         const std::u16string strMessage =
             platform::formatWithValue(theApp.GetText(u"E_FILE_NOT_FOUND_TERMINATING"), strConfig);
         theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_FILE_NOT_FOUND"), strMessage,

@@ -4,6 +4,7 @@
 #include "catalogue/LoadPrerequisite.h"
 #include "catalogue/RegistryRoot.h"
 #include "checker/ElementCheck.h"
+#include "install/DownloadNames.h"
 #include "platform/base/CaseCompare.h"
 
 #include <algorithm>
@@ -13,15 +14,6 @@ namespace checker {
 namespace {
 
 using platform::XmlNode;
-
-bool isSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
-// Leading "/" are separators after the folder's own, as Fennick reads a name.
-std::u16string withoutLeadingSlashes(const std::u16string& name) {
-    return name.substr(std::min(name.find_first_not_of(u'/'), name.size()));
-}
 
 std::u16string quoted(const std::u16string& text) {
     return u"\"" + text + u"\"";
@@ -60,19 +52,6 @@ bool startsWithNumber(const std::u16string& text, bool decimalPoint) {
     return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
 }
 
-bool isDigestText(const std::u16string& text) {
-    return text.size() == 64 && std::ranges::all_of(text, [](char16_t c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-           });
-}
-
-std::u16string lowerCase(std::u16string text) {
-    for (auto& c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + (u'a' - u'A'));
-    return text;
-}
-
 void checkCondition(const XmlNode& element, const std::u16string& file, CheckReport& report) {
     checkAttributes(element, CONDITION_ATTRIBUTES, file, report);
     const Position where = positionOf(file, element);
@@ -97,7 +76,7 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
     DescribedFile described{pFile->m_strFile, std::nullopt, positionOf(file, element)};
     const Position& where = described.where;
     const std::u16string& name = described.strName;
-    const std::u16string strLocal = withoutLeadingSlashes(name);
+    const std::u16string strLocal = WithoutLeadingSlashes(name);
     if (name.empty())
         report.error(where, u"file without a name");
     else if (leavesFolder(name))
@@ -106,7 +85,7 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
     else if (_wcsicmp(strLocal, kTraceFileName) == 0)
         report.error(where, u"file name " + quoted(name) +
                                 u" is the name of Fennick's trace file: Fennick refuses it");
-    else if (const auto slash = std::ranges::find_if(strLocal, isSeparator); slash != strLocal.end())
+    else if (const auto slash = std::ranges::find_if(strLocal, IsSeparator); slash != strLocal.end())
         report.warning(where, u"file name " + quoted(name) +
                                   u" has a folder part: Fennick refuses it unless the folder " +
                                   quoted(std::u16string(strLocal.begin(), slash)) +
@@ -125,8 +104,8 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
         report.error(where, u"winVersion " + quoted(*version) +
                                 u" is not a number: Fennick reads 0 and keeps the file for every version");
     if (const auto digest = element.attributeText(u"sha256")) {
-        if (isDigestText(*digest))
-            described.sha256 = lowerCase(*digest);
+        if (const auto text = ReadDigestText(*digest))
+            described.sha256 = *text;
         else
             report.error(where, u"sha256 " + quoted(*digest) + u" is not 64 hexadecimal digits");
     }
@@ -171,22 +150,7 @@ void checkRun(const platform::XmlDocument& doc, DescriptionContent& content, con
 } // namespace
 
 bool leavesFolder(const std::u16string& name) {
-    // A leading backslash or a drive roots the name.
-    const std::u16string strName = withoutLeadingSlashes(name);
-    if (strName.empty() || strName[0] == u'\\')
-        return true;
-    if (strName.size() >= 2 && strName[1] == u':')
-        return true;
-    std::size_t begin = 0;
-    while (begin <= strName.size()) {
-        const auto end =
-            std::find_if(strName.begin() + static_cast<std::ptrdiff_t>(begin), strName.end(), isSeparator);
-        const std::size_t endIndex = static_cast<std::size_t>(end - strName.begin());
-        if (strName.compare(begin, endIndex - begin, u"..") == 0)
-            return true;
-        begin = endIndex + 1;
-    }
-    return false;
+    return !IsSafeRelativeName(WithoutLeadingSlashes(name));
 }
 
 DescriptionContent checkDescription(const platform::XmlDocument& doc, const std::u16string& file,

@@ -1,11 +1,13 @@
 #include "checker/SiteSource.h"
 
 #include "checker/FileAccess.h"
+#include "install/DownloadNames.h"
 
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
 #include "net/DownloadToFile.h"
+#include "net/FailureText.h"
 #include "net/ProxySettings.h"
 #include "platform/base/WideString.h"
 #include "platform/kernel/LastError.h"
@@ -89,7 +91,7 @@ public:
     }
 
     std::u16string displayName(const std::u16string& name) const override {
-        return siteAddress(m_baseUri, name);
+        return DownloadAddress(m_baseUri, name);
     }
 
 private:
@@ -104,16 +106,14 @@ private:
         fs::create_directories(local.parent_path(), ec);
         ProxySettings settings;
         settings.Load();
+        std::u16string text;
         try {
-            DownloadToFile(siteAddress(m_baseUri, name), &settings, fromPath(local), 0, nullptr, nullptr);
-            return {fromPath(local), u""};
-        } catch (CSystemException* e) {
-            const std::u16string text = e->GetMessageText();
-            delete e;
-            return {u"", text};
-        } catch (CTextException* e) {
-            const std::u16string text = e->GetMessageText();
-            delete e;
+            const auto fetch = [&] {
+                return DownloadToFile(DownloadAddress(m_baseUri, name), &settings, fromPath(local), 0,
+                                      nullptr, nullptr);
+            };
+            if (RunTakingFailureText(fetch, text, 1024))
+                return {fromPath(local), u""};
             return {u"", text};
         } catch (CProxyExpectedException* e) {
             delete e;
@@ -142,16 +142,6 @@ std::optional<std::u16string> siteRelativeName(const std::u16string& name) {
         start = end + 1;
     }
     return relative;
-}
-
-std::u16string siteAddress(std::u16string base, std::u16string name) {
-    // One separator is added when neither side brings one; none is removed.
-    std::replace(base.begin(), base.end(), u'\\', u'/');
-    std::replace(name.begin(), name.end(), u'\\', u'/');
-    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
-    if (!baseEndsInSlash && (name.empty() || name.front() != u'/'))
-        base += u'/';
-    return base + name;
 }
 
 std::unique_ptr<SiteSource> makeLocalSite(const std::filesystem::path& folder) {

@@ -29,9 +29,6 @@ public:
 // ".." segment would climb above it.
 std::optional<std::u16string> siteRelativeName(const std::u16string& name);
 
-// The download address of name under base, joined as Fennick joins them.
-std::u16string siteAddress(std::u16string base, std::u16string name);
-
 // A copy of the site in a local folder: name lies at folder/<relative name>.
 std::unique_ptr<SiteSource> makeLocalSite(const std::filesystem::path& folder);
 

@@ -1,7 +1,10 @@
 // The file download step: address, local path, stored proxy settings, the engine, and the
 // message when it fails.
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
+#include "install/DownloadFailure.h"
+#include "install/DownloadNames.h"
 #include "install/MainDlg.h"
 #include "install/ProgressDisplay.h"
 #include "net/CProxyExpectedException.h"
@@ -17,35 +20,9 @@
 #include "platform/kernel/TempPath.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
-
-bool IsSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
-// A name from a description must stay inside the temporary folder: not rooted, no drive, no "..".
-bool IsSafeRelativeName(const std::u16string& name) {
-    if (name.empty() || IsSeparator(name[0]) || (name.size() >= 2 && name[1] == u':'))
-        return false;
-    std::size_t begin = 0;
-    while (begin <= name.size()) {
-        std::size_t end = begin;
-        while (end < name.size() && !IsSeparator(name[end]))
-            ++end;
-        if (name.compare(begin, end - begin, u"..") == 0)
-            return false;
-        begin = end + 1;
-    }
-    return true;
-}
-
-// Descriptions are written for a platform where only a leading backslash or a drive makes a name
-// rooted: a leading "/" there is one more separator after the folder's own, so the name stays in
-// the folder. Here "/" would be the root, so the leading ones go before the names are joined.
-std::u16string WithoutLeadingSlashes(const std::u16string& name) {
-    return name.substr(std::min(name.find_first_not_of(u'/'), name.size()));
-}
 
 // The temporary folder joined with the name; empty when the name would leave the folder or the
 // path does not fit the platform's buffer.
@@ -69,35 +46,36 @@ bool NamesTraceFile(const std::u16string& fileName) {
            _wcsicmp(strPath.c_str(), szTrace) == 0;
 }
 
+} // namespace
+
 void ShowDownloadFailure(const std::u16string& strContent) {
     theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_DOWNLOAD_FAILED"), strContent,
                        TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
 }
 
-} // namespace
+void ReportDownloadFailure(const std::u16string& strAddress, const std::u16string& strContent,
+                           const std::u16string& strDetail) {
+    Diagnose(u"download of " + strAddress + u" failed: " + (strDetail.empty() ? strContent : strDetail));
+    ShowDownloadFailure(strContent);
+}
 
 std::u16string CMainDlg::TemporaryFilePath(const std::u16string& fileName) {
     return NamesTraceFile(fileName) ? u"" : JoinedTemporaryPath(fileName);
 }
 
 std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
-    std::replace(base.begin(), base.end(), u'\\', u'/');
-    std::replace(file.begin(), file.end(), u'\\', u'/');
-    const bool baseEndsInSlash = !base.empty() && base.back() == u'/';
-    const bool needsSeparator = !baseEndsInSlash && (file.empty() || file.front() != u'/');
-    if (needsSeparator)
-        base += u'/';
-    WriteLog(u"CMainDlg::CombineUri", base + u", " + file, base + file);
-    return base + file;
+    const auto [joinedBase, joinedFile] = JoinedAddressParts(std::move(base), std::move(file));
+    WriteLog(u"CMainDlg::CombineUri", joinedBase + u", " + joinedFile, joinedBase + joinedFile);
+    return joinedBase + joinedFile;
 }
 
-std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName,
-                                      BOOL bShowProgress) {
+std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress,
+                                      const std::u16string& strSha256) {
     WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName, u"");
     BOOL bOk = FALSE;
     std::u16string strLocalPath;
+    const std::u16string strAddress = CombineUri(baseAddress, fileName);
     try {
-        const std::u16string strAddress = CombineUri(baseAddress, fileName);
         strLocalPath = TemporaryFilePath(fileName);
         // The trace file's name and a name that would leave the temporary folder are refused
         // before anything is written or fetched, the latter as the platform refuses an invalid name.
@@ -114,22 +92,26 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         // A description is read whole into memory later, so its size is bounded.
         bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0,
                              bShowProgress ? DownloadProgressCallback : nullptr, this,
-                             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit});
+                             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit, .sha256 = strSha256});
     } catch (CSystemException* e) {
-        ShowDownloadFailure(e->GetMessageText());
+        ReportDownloadFailure(strAddress, e->GetMessageText());
         throw;
     } catch (CTextException* e) {
-        ShowDownloadFailure(e->GetMessageText());
+        ReportDownloadFailure(strAddress, e->GetMessageText());
+        throw;
+    } catch (CProxyExpectedException*) {
+        // The user learns why the run ends; the failure passes on unchanged.
+        ReportDownloadFailure(strAddress, theApp.GetText(u"E_PROXY_CREDENTIALS_REQUIRED"),
+                              u"a proxy demands credentials (HTTP status 407) and no proxy is configured");
         throw;
     } catch (CException* e) {
         WCHAR szMessage[1024] = {0};
         e->GetErrorMessage(szMessage, 1024);
-        ShowDownloadFailure(szMessage);
+        ReportDownloadFailure(strAddress, szMessage);
         throw;
     }
-    // CProxyExpectedException passes on unchanged.
     if (!bOk) {
-        ShowDownloadFailure(theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
+        ReportDownloadFailure(strAddress, theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
         throw new CTextException(u"", theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
     }
     return strLocalPath;

@@ -1,14 +1,20 @@
 // The installation sequence: every component in turn, each through description, decision,
 // files, installer and clean-up.
+#include "app/BuiltInTexts.h"
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
 #include "catalogue/CPrerequisite.h"
 #include "catalogue/LoadPrerequisite.h"
 #include "install/DownloadFailure.h"
+#include "install/DownloadNames.h"
 #include "install/MainDlg.h"
 #include "install/VerifySignature.h"
+#include "net/DigestMismatch.h"
 
 #include "platform/base/TextFormat.h"
+#include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FormatMessage.h"
 #include "platform/kernel/LastError.h"
@@ -18,6 +24,7 @@
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -49,19 +56,39 @@ HANDLE OpenRunEntry(const std::u16string& strFile) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Whether the open run entry holds the bytes its file entry names; read from the handle that then
+// starts, so no other file can take its place in between. Told as a failed download when not.
+bool RunEntryHasItsDigest(const std::u16string& strRunFile, HANDLE hFile, const std::u16string& strExpected) {
+    if (strExpected.empty())
+        return true;
+    const std::string digest = platform::sha256Hex(hFile);
+    const std::u16string strActual(digest.begin(), digest.end());
+    if (strActual == strExpected)
+        return true;
+    std::unique_ptr<CTextException> pFailure(DigestMismatch(strRunFile, strExpected, strActual));
+    ShowDownloadFailure(pFailure->GetMessageText());
+    return false;
+}
+
 void ShowInstallationError(const std::u16string& strContent) {
     theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_INSTALLATION_ERROR"), strContent,
                        TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
 }
 
-// The installation-error message with the system's text for the code.
-void ShowInstallationError(DWORD dwError) {
+// The system's text for the code; empty when it has none.
+std::u16string SystemText(DWORD dwError) {
     WCHAR szSystemText[1024] = {0};
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
                    szSystemText, 1024, nullptr);
+    return szSystemText;
+}
+
+// The installation-error message with the system's text for the code.
+void ShowInstallationError(DWORD dwError) {
+    const std::u16string strSystemText = SystemText(dwError);
     const std::u16string strError = theApp.GetText(u"E_INSTALL_COMPONENT_ERROR");
-    ShowInstallationError(szSystemText[0] == 0 ? strError
-                                               : platform::formatString(u"%s\n\n%s", strError, szSystemText));
+    ShowInstallationError(
+        strSystemText.empty() ? strError : platform::formatString(u"%s\n\n%s", strError, strSystemText));
 }
 
 } // namespace
@@ -89,14 +116,47 @@ void CMainDlg::SetStatusImage(int nIndex, int nImage) {
 }
 
 BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress,
-                                    std::list<std::u16string>& removal) {
-    BOOL bOk =
-        CatchDownloadFailure([&] { removal.push_back(DownloadFile(m_strBaseUri, strFile, bShowProgress)); });
+                                    std::list<std::u16string>& removal, const std::u16string& strSha256) {
+    BOOL bOk = CatchDownloadFailure(
+        [&] { removal.push_back(DownloadFile(m_strBaseUri, strFile, bShowProgress, strSha256)); });
     // A failed download may have left part of its file behind; it goes with the others.
     const std::u16string strPartial = TemporaryFilePath(strFile);
     if (!bOk && !strPartial.empty())
         removal.push_back(strPartial);
     return bOk;
+}
+
+std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& strFile,
+                                                         const std::u16string& strLocalPath) {
+    std::u16string strLoadError;
+    std::u16string strFault;
+    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError, &strFault);
+    if (strLoadError.empty() && strFault.empty())
+        return pPrerequisite;
+    const std::u16string strAddress = DownloadAddress(m_strBaseUri, strFile);
+    if (!strLoadError.empty())
+        // A description that does not load is a failed download, never a component "present".
+        ReportDownloadFailure(
+            strAddress, platform::formatWithValue(theApp.GetText(u"E_DESCRIPTION_UNREADABLE_0"), strFile),
+            u"the description could not be read: " + strLoadError);
+    else
+        // A description with a fault of its own fails as its download would.
+        ReportDownloadFailure(
+            strAddress, platform::formatWithValue(TableText(u"E_DESCRIPTION_INVALID_DIGEST_0"), strFile),
+            u"the description does not load: " + strFault);
+    return nullptr;
+}
+
+std::u16string CMainDlg::RunEntryDigest(const CPrerequisite& prerequisite, const WCHAR* szTempPath) {
+    WCHAR szRun[MAX_PATH] = {0};
+    const bool joined = !prerequisite.m_strRun.empty() &&
+                        PathCombineW(szRun, szTempPath, prerequisite.m_strRun.c_str()) != nullptr;
+    std::u16string strDigest;
+    for (const auto& pFile : *prerequisite.m_pFiles)
+        if (pFile->m_strFile == prerequisite.m_strRun ||
+            (joined && TemporaryFilePath(pFile->m_strFile) == szRun))
+            strDigest = pFile->m_strSha256;
+    return strDigest;
 }
 
 BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
@@ -106,9 +166,14 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     // The run entry is looked up once; the open file is checked and then started by its full path.
     const std::u16string strRunFile = ResolveRunEntry(prerequisite.m_strRun, szTempPath);
     platform::UniqueHandle runFile(OpenRunEntry(strRunFile));
+    if (runFile.valid() &&
+        !RunEntryHasItsDigest(strRunFile, runFile.get(), RunEntryDigest(prerequisite, szTempPath)))
+        return FALSE;
     const LONG trust =
         runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
+        Diagnose(u"the signature of " + strRunFile + u" was refused: " +
+                 SystemText(static_cast<DWORD>(trust)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }
@@ -131,6 +196,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         DWORD dwExitCode = 0;
         if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
             return TRUE;
+        Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
+                                        strRunFile, dwExitCode));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
             theApp.m_bRebootRequested = TRUE;
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
@@ -143,6 +210,7 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
 
 BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Start)");
+    m_strComponentName = component.strName;
     SetStatusImage(nIndex, 0);
     m_strCurrentPrereq =
         platform::formatWithValue(theApp.GetText(u"L_INITIALISING_COMPONENT_0"), component.strName);
@@ -152,12 +220,14 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
 
     // Step 1: the description.
     Trace(u"(Step 1)");
-    if (!DownloadForComponent(component.strFile, FALSE, removal)) {
+    std::unique_ptr<CPrerequisite> pPrerequisite;
+    if (DownloadForComponent(component.strFile, FALSE, removal))
+        pPrerequisite = LoadDescription(component.strFile, removal.back());
+    if (!pPrerequisite) {
         bResult = FALSE;
     } else {
         // Step 2: present already?
         Trace(u"(Step 2)");
-        std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(removal.back());
         if (!pPrerequisite->CheckConditions()) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.
@@ -166,7 +236,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
                 platform::formatWithValue(theApp.GetText(u"L_DOWNLOADING_0"), component.strName);
             UpdateTexts();
             for (const auto& pFile : *pPrerequisite->m_pFiles) {
-                if (!DownloadForComponent(pFile->m_strFile, TRUE, removal)) {
+                if (!DownloadForComponent(pFile->m_strFile, TRUE, removal, pFile->m_strSha256)) {
                     bResult = FALSE;
                     break;
                 }

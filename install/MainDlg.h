@@ -54,7 +54,9 @@ protected:
 
     // Downloads fileName from the base address into the temporary folder and returns the local
     // path. A failure has been shown to the user and leaves as the engine's exception pointer.
-    std::u16string DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress);
+    // With strSha256 (64 lower-case hexadecimal digits), a file of another digest is such a failure.
+    std::u16string DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress,
+                                const std::u16string& strSha256 = u"");
 
     // Pushes the member texts into their labels; a quiet run also tells each new step on stderr.
     void UpdateTexts();
@@ -69,9 +71,16 @@ private:
     // Downloads one file of a component onto the removal list; FALSE (the failure released) when
     // it failed, with whatever it left behind on the list as well.
     BOOL DownloadForComponent(const std::u16string& strFile, BOOL bShowProgress,
-                              std::list<std::u16string>& removal);
+                              std::list<std::u16string>& removal, const std::u16string& strSha256 = u"");
+    // The description downloaded from strFile to strLocalPath; null, with the download-failure
+    // message shown, when it does not load.
+    std::unique_ptr<CPrerequisite> LoadDescription(const std::u16string& strFile,
+                                                   const std::u16string& strLocalPath);
     // Verifies, starts and waits for the installer and judges its exit code.
     BOOL RunInstaller(const CPrerequisite& prerequisite);
+    // The digest a file entry names for the run entry (the entry downloaded last under its name);
+    // empty when none does.
+    static std::u16string RunEntryDigest(const CPrerequisite& prerequisite, const WCHAR* szTempPath);
 
 protected:
     friend void DownloadProgressCallback(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* context);
@@ -81,6 +90,7 @@ public:
     CFont m_fontMainInstruction;
     CListCtrl m_listComponents;
     std::u16string m_strCurrentPrereq;
+    std::u16string m_strComponentName; // the component in the sequence, for the diagnostics
     CProgressCtrl m_progressDownload;
     std::u16string m_strDownloadSpeed;
     std::u16string m_strTimeEstimate;

@@ -83,8 +83,9 @@ void DownloadProgressCallback(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* c
         static_cast<double>(bytesDone / static_cast<ULONGLONG>(now - pDlg->m_timeDownloadStart));
     pDlg->m_strDownloadSpeed =
         platform::formatWithValue(theApp.GetText(u"L_DOWNLOAD_SPEED"), FormatByteSize(rate));
-    // Less than a byte a second gives no estimate.
-    if (rate > 0) {
+    // Less than a byte a second gives no estimate, and neither does a size still unknown: a
+    // response without a length reports fewer bytes in total than have arrived.
+    if (rate > 0 && bytesTotal >= bytesDone) {
         const CTimeSpan remaining(SecondsRemaining(bytesDone, bytesTotal, rate));
         pDlg->m_strTimeEstimate = platform::formatWithValue(theApp.GetText(u"L_ESTIMATED_TIME_REMAINING"),
                                                             remaining.Format(u"%H:%M:%S"));

@@ -14,8 +14,8 @@ constexpr const char* kUsage =
     "       Kivrel --help | --version\n"
     "\n"
     "Asks the shell to carry out VERB (open, edit, explore, print) on FILE and ends at once with\n"
-    "exit status 0, printing nothing. The window state reaches the started program in\n"
-    "FENNICK_SHOW_COMMAND (1 normal, 2 minimized, 3 maximized). See Kivrel(1).\n";
+    "exit status 0; a failure is told in one line on standard error. The window state reaches the\n"
+    "started program in FENNICK_SHOW_COMMAND (1 normal, 2 minimized, 3 maximized). See Kivrel(1).\n";
 
 } // namespace
 

@@ -1,22 +1,23 @@
 #include "net/DownloadToFile.h"
 
 #include "app/BuiltInTexts.h"
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
+#include "net/DigestMismatch.h"
 #include "net/DownloadTuning.h"
 #include "net/ProxySettings.h"
 
 #include "platform/base/TextFormat.h"
 #include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 #include "platform/inet/Internet.h"
 #include "platform/kernel/Files.h"
-#include "platform/kernel/Language.h"
 #include "platform/kernel/LastError.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,17 +44,16 @@ constexpr int kMaxRetries = 3;
 // The free space is looked at again after this many bytes are written.
 constexpr ULONGLONG kSpaceCheckInterval = 256 * 1024;
 
-// A value that does not fit its buffer is refused, never cut.
-void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* what) {
+// A value that does not fit its buffer is refused, never cut; textKey names the refusal's text.
+void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* textKey) {
     if (value.size() > kMaxSettingLength)
-        throw new CTextException(operation,
-                                 platform::formatString(u"The %s is longer than 259 characters.", what));
+        throw new CTextException(operation, theApp.GetText(textKey));
 }
 
 HINTERNET OpenInternet(const ProxySettings& settings) {
     HINTERNET internet = nullptr;
     if (settings.m_bUseProxy) {
-        RequireFits(settings.m_strAddress, u"InternetOpen", u"proxy address");
+        RequireFits(settings.m_strAddress, u"InternetOpen", u"E_PROXY_ADDRESS_TOO_LONG");
         internet =
             InternetOpenW(kUserAgent, INTERNET_OPEN_TYPE_PROXY, settings.m_strAddress.c_str(), nullptr, 0);
     } else {
@@ -153,8 +153,8 @@ bool IsHttpRequest(HINTERNET request) {
     return type == INTERNET_HANDLE_TYPE_HTTP_REQUEST || type == INTERNET_HANDLE_TYPE_CONNECT_HTTP;
 }
 
-void SetCredential(HINTERNET request, DWORD option, const std::u16string& value, const char16_t* what) {
-    RequireFits(value, u"InternetSetOption", what);
+void SetCredential(HINTERNET request, DWORD option, const std::u16string& value, const char16_t* textKey) {
+    RequireFits(value, u"InternetSetOption", textKey);
     std::u16string copy = value;
     if (!InternetSetOptionW(request, option, copy.data(), static_cast<DWORD>(copy.size())))
         throw new CSystemException(u"InternetSetOption");
@@ -173,8 +173,10 @@ void AnswerProxyDemand(HINTERNET request, const ProxySettings& settings) {
         read = 0;
         InternetReadFile(request, answer.data(), static_cast<DWORD>(answer.size()), &read);
     } while (read != 0);
-    SetCredential(request, INTERNET_OPTION_PROXY_USERNAME, settings.m_strUserName, u"proxy user name");
-    SetCredential(request, INTERNET_OPTION_PROXY_PASSWORD, settings.m_strPassword, u"proxy password");
+    SetCredential(request, INTERNET_OPTION_PROXY_USERNAME, settings.m_strUserName,
+                  u"E_PROXY_USERNAME_TOO_LONG");
+    SetCredential(request, INTERNET_OPTION_PROXY_PASSWORD, settings.m_strPassword,
+                  u"E_PROXY_PASSWORD_TOO_LONG");
     SendAgain(request);
 }
 
@@ -192,19 +194,6 @@ void WriteBlock(HANDLE file, const BYTE* data, DWORD size) {
     DWORD written = 0;
     if (!WriteFile(file, data, size, &written, nullptr))
         throw new CSystemException(u"WriteFile");
-}
-
-// A text of the table. A catalogue's own texts replace the built-in ones as a whole, and one written
-// before this key existed lacks it: the built-in text in the user's language stands in.
-std::u16string TableText(std::u16string_view key) {
-    std::u16string text = theApp.GetText(std::u16string(key));
-    if (text != key)
-        return text;
-    const bool german = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_GERMAN;
-    for (const auto& builtIn : BuiltInTexts())
-        if (builtIn.key == key)
-            return std::u16string(german ? builtIn.german : builtIn.english);
-    return text;
 }
 
 std::u16string NumberText(ULONGLONG value) {
@@ -260,6 +249,8 @@ private:
     void Transfer(HINTERNET request, ULONGLONG total);
     void CheckBounds(ULONGLONG& nextSpaceCheck, SpeedWatch& speed);
     void CheckFreeSpace();
+    void CheckDigest();
+    void DiscardFile();
     [[noreturn]] void FailLeavingNothing(const char16_t* operation, const std::u16string& text);
 
     HINTERNET m_internet;
@@ -276,6 +267,9 @@ private:
     ULONGLONG m_received = 0;
     ULONGLONG m_announced = 0; // the whole body's announced size, 0 when unknown
     std::u16string m_validator;
+    // The digest of the m_received bytes written, kept across a cut: a resumed file is continued
+    // through the same open handle, so these are exactly the bytes it holds.
+    platform::Sha256 m_digest;
     bool m_serverFailed = false;
     bool m_tooSlow = false;
 };
@@ -319,6 +313,7 @@ ULONGLONG Download::Try() {
         if (status != 200)
             FailStatus(status, resuming);
         m_received = 0;
+        m_digest.reset();
         m_validator = ResumeValidator(request.get());
     }
     const std::optional<ULONGLONG> length = ContentLength(request.get());
@@ -343,6 +338,7 @@ ULONGLONG Download::Try() {
     // 12. A file counts as written only once its last bytes are on disk.
     if (m_file.valid() && !FlushFileBuffers(m_file.get()))
         throw new CSystemException(u"WriteFile");
+    CheckDigest();
     return m_received;
 }
 
@@ -359,6 +355,8 @@ void Download::Transfer(HINTERNET request, ULONGLONG total) {
             return;
         if (m_file.valid())
             WriteBlock(m_file.get(), buffer.data(), read);
+        if (!m_options.sha256.empty())
+            m_digest.update(buffer.data(), read);
         m_received += read;
         CheckBounds(nextSpaceCheck, speed);
         if (m_callback != nullptr)
@@ -399,36 +397,41 @@ void Download::CheckFreeSpace() {
     FailLeavingNothing(u"WriteFile", text);
 }
 
-// A download over a bound takes back what it wrote.
-void Download::FailLeavingNothing(const char16_t* operation, const std::u16string& text) {
+// A whole body that is not the one named is refused and not kept.
+void Download::CheckDigest() {
+    if (m_options.sha256.empty())
+        return;
+    const std::string digest = m_digest.hex();
+    const std::u16string actual(digest.begin(), digest.end());
+    if (actual == m_options.sha256)
+        return;
+    DiscardFile();
+    throw DigestMismatch(m_url, m_options.sha256, actual);
+}
+
+void Download::DiscardFile() {
     if (m_file.valid()) {
         m_file.reset();
         DeleteFileW(m_localPath.c_str());
     }
-    throw new CTextException(operation, text);
 }
 
-// The failure's text on one line: "Operation: text".
-std::string OneLine(std::u16string text) {
-    for (std::size_t at; (at = text.find(u"\r\n  ")) != std::u16string::npos;)
-        text.replace(at, 4, u": ");
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
-        text.pop_back();
-    for (auto& c : text)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    return platform::toUtf8(text);
+// A download over a bound takes back what it wrote.
+void Download::FailLeavingNothing(const char16_t* operation, const std::u16string& text) {
+    DiscardFile();
+    throw new CTextException(operation, text);
 }
 
 void ReportRetry(const std::u16string& url, const std::u16string& failure, bool tooSlow,
                  const DownloadTuning& tuning, int retry, std::chrono::milliseconds pause) {
-    std::string line = "Fennick: " + platform::toUtf8(url) + ": " + OneLine(failure);
+    std::u16string line = url + u": " + OneLine(failure);
     if (tooSlow)
-        line += " (less than " + std::to_string(tuning.lowSpeedLimit) + " bytes a second over " +
-                std::to_string(tuning.lowSpeedTime.count()) + " ms)";
-    line += "; retry " + std::to_string(retry) + " of " + std::to_string(kMaxRetries) + " in " +
-            std::to_string(pause.count()) + " ms\n";
-    std::fputs(line.c_str(), stderr);
+        line += platform::formatString(u" (less than %u bytes a second over %u ms)",
+                                       static_cast<unsigned long long>(tuning.lowSpeedLimit),
+                                       static_cast<unsigned long long>(tuning.lowSpeedTime.count()));
+    line += platform::formatString(u"; retry %d of %d in %u ms", retry, kMaxRetries,
+                                   static_cast<unsigned long long>(pause.count()));
+    Diagnose(line);
 }
 
 // Whether a transfer failure may go away with another try: the connection failed, was cut or reset,

@@ -17,6 +17,9 @@ struct DownloadOptions {
     bool retry = true;
     // The most body bytes the download may take; more is a failure. 0: no bound.
     ULONGLONG maxBodySize = 0;
+    // The SHA-256 digest the body must have, 64 lower-case hexadecimal digits; empty: none. It is
+    // taken as the bytes arrive; a body with another one fails the download and leaves no file.
+    std::u16string sha256 = {};
 };
 
 // The bound of a component description: ample for any, small enough to hold in memory.
@@ -27,7 +30,8 @@ constexpr ULONGLONG kDescriptionSizeLimit = 16ull << 20;
 // and, with expectedSize not 0, exactly expectedSize bytes long; FALSE only for a size mismatch.
 // Every other outcome throws a pointer to CSystemException, CTextException or
 // CProxyExpectedException (the last try's failure), after everything the engine held has been
-// released. A body over the bound, or one the temporary folder has no room for, leaves no file.
+// released. A body over the bound, or one the temporary folder has no room for, leaves no file, and
+// so does one whose digest is not the one named (a CTextException from DigestMismatch).
 BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16string localPath,
                     ULONGLONG expectedSize, DOWNLOAD_PROGRESS_CALLBACK callback, void* context,
                     const DownloadOptions& options = {});

@@ -1,12 +1,15 @@
 // The connection test: up to three test downloads, one message about the outcome.
 #include "net/TestConnection.h"
 
+#include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
 #include "net/DownloadToFile.h"
+#include "net/FailureText.h"
 #include "net/ProxySettings.h"
+#include "platform/base/TextFormat.h"
 #include "platform/ui/Exception.h"
 
 #include <memory>
@@ -22,6 +25,15 @@ constexpr const char16_t* kTestAddresses[] = {
 };
 constexpr ULONGLONG kTestFileSize = 5;
 
+// Why one test download failed, in words for standard error.
+std::u16string AttemptFailure(const std::u16string& strError, BOOL bProxyRequired) {
+    if (!strError.empty())
+        return OneLine(strError);
+    if (bProxyRequired)
+        return u"a proxy demands credentials (HTTP status 407) and no proxy is configured";
+    return u"the test file is not 5 bytes long";
+}
+
 } // namespace
 
 BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expectedSize,
@@ -31,22 +43,15 @@ BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expect
     BOOL result = FALSE;
     try {
         // No retries: the three hosts are the retries, and the answer must stay quick.
-        result = DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr, {.retry = false});
+        result = RunTakingFailureText(
+            [&] {
+                return DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr, {.retry = false});
+            },
+            *errorText, 260);
     } catch (CProxyExpectedException* e) {
         if (proxyRequired != nullptr)
             *proxyRequired = TRUE;
         delete e;
-    } catch (CSystemException* e) {
-        *errorText = e->GetMessageText();
-        delete e;
-    } catch (CTextException* e) {
-        *errorText = e->GetMessageText();
-        delete e;
-    } catch (CException* e) {
-        WCHAR szMessage[260] = {0};
-        e->GetErrorMessage(szMessage, 260);
-        *errorText = szMessage;
-        e->Delete();
     }
     return result;
 }
@@ -64,11 +69,22 @@ BOOL CFennickApp::TestConnection(BOOL bShowSuccess, const ProxySettings* pSettin
     }
 
     BOOL bOk = FALSE;
+    std::u16string strAttempts; // each failed attempt's address and reason, for standard error
     for (const char16_t* address : kTestAddresses) {
-        bOk = TestUrl(address, pSettings, kTestFileSize, &strError, pbProxyRequired);
+        std::u16string strAttemptError;
+        BOOL bProxyRequired = FALSE;
+        bOk = TestUrl(address, pSettings, kTestFileSize, &strAttemptError, &bProxyRequired);
+        if (pbProxyRequired != nullptr)
+            *pbProxyRequired = bProxyRequired;
+        if (!strAttemptError.empty())
+            strError = strAttemptError;
         if (bOk)
             break;
+        strAttempts +=
+            platform::formatString(u"; %s: %s", address, AttemptFailure(strAttemptError, bProxyRequired));
     }
+    if (!bOk)
+        Diagnose(u"the connection test failed" + strAttempts);
 
     if (bOk && bShowSuccess)
         ShowMessage(GetText(u"TITLE"), GetText(u"I_CONNECTION_TEST_SUCCESSFUL"),

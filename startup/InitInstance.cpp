@@ -8,7 +8,11 @@
 #include "install/MainDlg.h"
 #include "proxydlg/ProxyDlg.h"
 
-#include "platform/kernel/StandardError.h"
+#include "app/Diagnostics.h"
+
+#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/LastError.h"
+#include "platform/kernel/Mutex.h"
 #include "platform/kernel/SystemInfo.h"
 #include "platform/ui/AfxWin.h"
 
@@ -22,14 +26,26 @@ INT_PTR RunAsMainWindow(CWinApp& app, CDialog& dlg) {
     return nResult;
 }
 
+// Two runs of one user share the temporary folder and its file names, so only one may install at a
+// time. FALSE, after telling the user, when another run holds the name; otherwise mutex holds it
+// for this run (or stays empty when no lock could be made: the run goes on as it always did).
+BOOL HoldSingleRun(CFennickApp& app, platform::UniqueHandle& mutex) {
+    mutex.reset(CreateMutexW(nullptr, FALSE, u"Local\\Tarvena.Fennick.Installation"));
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+        return TRUE;
+    Diagnose(u"another installation of this user is running; this one ends");
+    app.ShowMessage(app.GetText(u"TITLE"), app.GetText(u"E_INSTALLATION_RUNNING"),
+                    app.GetText(u"E_INSTALLATION_RUNNING_DESC"), TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
+    return FALSE;
+}
+
 } // namespace
 
 BOOL FennickStartup(CFennickApp& app) {
     app.m_runMode = takeRunMode(app.m_lpCmdLine);
     std::u16string strReason;
     if (!AfxOpenDisplay(app.m_runMode == RunMode::Quiet, strReason)) {
-        platform::writeStandardError(u"Fennick: cannot open a display: " + strReason +
-                                     u"; set DISPLAY or use --quiet\n");
+        Diagnose(u"cannot open a display: " + strReason + u"; set DISPLAY or use --quiet");
         app.m_nExitCode = 1;
         return FALSE;
     }
@@ -50,8 +66,8 @@ BOOL FennickStartup(CFennickApp& app) {
 
     if (app.m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
         if (app.m_runMode != RunMode::Ordinary) {
-            platform::writeStandardError(u"Fennick: the proxy settings are entered in their dialog, which "
-                                         u"a run with --quiet or --passive never shows\n");
+            Diagnose(u"the proxy settings are entered in their dialog, which a run with --quiet or --passive "
+                     u"never shows");
             app.m_nExitCode = 1;
             return FALSE;
         }
@@ -62,6 +78,12 @@ BOOL FennickStartup(CFennickApp& app) {
 
     // Nothing is fetched into a temporary folder that another program could redirect.
     if (!CheckTemporaryFolder(app)) {
+        app.m_nExitCode = 1;
+        return FALSE;
+    }
+
+    platform::UniqueHandle singleRun;
+    if (!HoldSingleRun(app, singleRun)) {
         app.m_nExitCode = 1;
         return FALSE;
     }

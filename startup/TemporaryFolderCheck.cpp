@@ -1,10 +1,10 @@
 #include "startup/TemporaryFolderCheck.h"
 
+#include "app/Diagnostics.h"
+
 #include "platform/base/TextFormat.h"
 #include "platform/base/WideString.h"
 #include "platform/kernel/TempPath.h"
-
-#include <cstdio>
 
 BOOL CheckTemporaryFolder(CFennickApp& app) {
     std::string strFolder;
@@ -12,8 +12,8 @@ BOOL CheckTemporaryFolder(CFennickApp& app) {
     if (strProblem.empty())
         return TRUE;
     // Downloads and the trace file would land there, where another program could redirect them.
-    std::fprintf(stderr, "Fennick: the temporary folder %s %s; the installation stops\n", strFolder.c_str(),
-                 strProblem.c_str());
+    Diagnose(u"the temporary folder " + platform::toWide(strFolder) + u" " + platform::toWide(strProblem) +
+             u"; the installation stops");
     app.ShowMessage(
         app.GetText(u"TITLE"), app.GetText(u"E_TEMP_FOLDER_UNSAFE"),
         platform::formatWithValue(app.GetText(u"E_TEMP_FOLDER_UNSAFE_0"), platform::toWide(strFolder)),

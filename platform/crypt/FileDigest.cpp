@@ -2,15 +2,52 @@
 
 #include "platform/kernel/Files.h"
 
-#include <memory>
 #include <openssl/evp.h>
 
 namespace platform {
 
-std::string sha256Hex(HANDLE file) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+struct Sha256::State {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{EVP_MD_CTX_new(), EVP_MD_CTX_free};
+    bool failed = false;
+};
+
+Sha256::Sha256() : m_state(std::make_unique<State>()) {
+    reset();
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::reset() {
+    m_state->failed =
+        !m_state->context || EVP_DigestInit_ex(m_state->context.get(), EVP_sha256(), nullptr) != 1;
+}
+
+void Sha256::update(const void* data, std::size_t size) {
+    if (!m_state->failed && EVP_DigestUpdate(m_state->context.get(), data, size) != 1)
+        m_state->failed = true;
+}
+
+std::string Sha256::hex() const {
+    if (m_state->failed)
         return {};
+    // The digest is finished on a copy, so that more bytes may follow.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> copy(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_state->context.get()) != 1 ||
+        EVP_DigestFinal_ex(copy.get(), digest, &size) != 1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < size; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 15];
+    }
+    return text;
+}
+
+std::string sha256Hex(HANDLE file) {
+    Sha256 digest;
     unsigned char block[65536];
     for (;;) {
         DWORD read = 0;
@@ -18,20 +55,9 @@ std::string sha256Hex(HANDLE file) {
             return {};
         if (read == 0)
             break;
-        if (EVP_DigestUpdate(context.get(), block, read) != 1)
-            return {};
+        digest.update(block, read);
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &size) != 1)
-        return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
-    return hex;
+    return digest.hex();
 }
 
 } // namespace platform

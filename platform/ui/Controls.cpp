@@ -41,14 +41,6 @@ void CButton::Click() {
     SendMessageW(m_hWnd, BM_CLICK, 0, 0);
 }
 
-void CEdit::SetSel(int nStartChar, int nEndChar) {
-    auto* edit = dynamic_cast<QLineEdit*>(widgetOf(m_hWnd));
-    if (edit == nullptr)
-        return;
-    const int end = nEndChar < 0 ? static_cast<int>(edit->text().size()) : nEndChar;
-    edit->setSelection(nStartChar, end - nStartChar);
-}
-
 WCHAR CEdit::GetPasswordChar() const {
     auto* edit = dynamic_cast<QLineEdit*>(widgetOf(m_hWnd));
     if (edit == nullptr || edit->echoMode() != QLineEdit::Password)

@@ -24,32 +24,12 @@ int CDC::SetBkMode(int nBkMode) {
     return previous;
 }
 
-int CDC::GetBkMode() const {
-    return m_hDC != nullptr ? m_hDC->bkMode : 0;
-}
-
 COLORREF CDC::SetTextColor(COLORREF crColor) {
     if (m_hDC == nullptr)
         return 0;
     const COLORREF previous = m_hDC->textColor;
     m_hDC->textColor = crColor;
     return previous;
-}
-
-COLORREF CDC::GetTextColor() const {
-    return m_hDC != nullptr ? m_hDC->textColor : 0;
-}
-
-COLORREF CDC::SetBkColor(COLORREF crColor) {
-    if (m_hDC == nullptr)
-        return 0;
-    const COLORREF previous = m_hDC->bkColor;
-    m_hDC->bkColor = crColor;
-    return previous;
-}
-
-COLORREF CDC::GetBkColor() const {
-    return m_hDC != nullptr ? m_hDC->bkColor : 0;
 }
 
 int CDC::GetDeviceCaps(int nIndex) const {
@@ -64,13 +44,6 @@ BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
         m_hDC->painter->drawPixmap(x, y, hIcon->icon.pixmap(size, size));
     }
     return TRUE;
-}
-
-void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
-    if (rect == nullptr || m_hDC == nullptr || m_hDC->painter == nullptr)
-        return;
-    m_hDC->painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
-                             toQColor(color));
 }
 
 void CDC::makeContext(CWnd* pWnd) {

@@ -24,18 +24,13 @@ public:
 
     // TRANSPARENT or OPAQUE; returns the previous mode.
     int SetBkMode(int nBkMode);
-    int GetBkMode() const;
     COLORREF SetTextColor(COLORREF crColor);
-    COLORREF GetTextColor() const;
-    COLORREF SetBkColor(COLORREF crColor);
-    COLORREF GetBkColor() const;
 
     // LOGPIXELSX / LOGPIXELSY of the screen.
     int GetDeviceCaps(int nIndex) const;
 
     // Draws hIcon at its large size with its top-left corner at x, y.
     BOOL DrawIcon(int x, int y, HICON hIcon);
-    void FillSolidRect(LPCRECT rect, COLORREF color);
 
 protected:
     // The state of a context this object made itself (paint and client contexts).

@@ -147,18 +147,6 @@ DWORD CDialog::GetDefID() const {
     return (DC_HASDEFID << 16) | (m_hWnd->defId & 0xFFFF);
 }
 
-void CDialog::SetDefID(UINT nID) {
-    if (!isLiveWindow(m_hWnd))
-        return;
-    if (HWND old = childById(m_hWnd, static_cast<int>(m_hWnd->defId));
-        old != nullptr && old->kind == WindowKind::Button)
-        static_cast<QPushButton*>(old->widget.data())->setDefault(false);
-    m_hWnd->defId = nID;
-    if (HWND next = childById(m_hWnd, static_cast<int>(nID));
-        next != nullptr && next->kind == WindowKind::Button)
-        static_cast<QPushButton*>(next->widget.data())->setDefault(true);
-}
-
 void CDialog::NextDlgCtrl() const {
     focusControl(neighbourTabStop(m_hWnd, 1), Qt::TabFocusReason);
 }

@@ -28,12 +28,9 @@ public:
 
     // The default push button's identifier (the template's BS_DEFPUSHBUTTON), and changing it.
     DWORD GetDefID() const;
-    void SetDefID(UINT nID);
     // Moves the focus to the next (or previous) tab stop.
     void NextDlgCtrl() const;
     void PrevDlgCtrl() const;
-
-    UINT m_nIDHelp = 0;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -62,5 +59,4 @@ private:
     friend struct CDialogAccess;
     bool m_bEnded = false;
     int m_nModalResult = -1;
-    UINT m_nDefID = 0;
 };

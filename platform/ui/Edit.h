@@ -5,8 +5,6 @@
 
 class CEdit : public CWnd {
 public:
-    // Selects the characters from nStartChar up to nEndChar (-1: to the end).
-    void SetSel(int nStartChar, int nEndChar);
     // The character shown in place of each character of a password edit, 0 for a plain edit.
     WCHAR GetPasswordChar() const;
 };

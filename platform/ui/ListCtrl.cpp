@@ -228,12 +228,3 @@ int CListCtrl::GetItemCount() const {
     ListWidget* list = listOf(m_hWnd);
     return list != nullptr ? list->topLevelItemCount() : 0;
 }
-
-BOOL CListCtrl::DeleteAllItems() {
-    ListWidget* list = listOf(m_hWnd);
-    if (list == nullptr)
-        return FALSE;
-    list->clear();
-    invalidate(m_hWnd);
-    return TRUE;
-}

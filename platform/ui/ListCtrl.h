@@ -32,5 +32,4 @@ public:
     int GetItemCount() const;
     // The whole item (LVIR_BOUNDS) in client coordinates; FALSE for an item that does not exist.
     BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
-    BOOL DeleteAllItems();
 };

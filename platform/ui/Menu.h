@@ -28,12 +28,4 @@ public:
 
     // Appends a command item (MF_STRING with its id and text) or a separator (MF_SEPARATOR).
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCWSTR newItem = nullptr);
-    int GetMenuItemCount() const;
-    // The command of the item at nPos; 0 for a separator, -1 when there is none.
-    UINT GetMenuItemID(int nPos) const;
-    // The text of an item (by command or by position); its length, 0 when there is none.
-    int GetMenuString(UINT nIDItem, std::u16string& text, UINT nFlags) const;
-    // The flags of an item (MF_SEPARATOR, MF_GRAYED); -1 when there is none.
-    UINT GetMenuState(UINT nID, UINT nFlags) const;
-    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
 };

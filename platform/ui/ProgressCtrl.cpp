@@ -8,10 +8,6 @@ platform::ui::ProgressWidget* barOf(HWND hwnd) {
 }
 } // namespace
 
-void CProgressCtrl::SetRange(short nLower, short nUpper) {
-    SetRange32(nLower, nUpper);
-}
-
 void CProgressCtrl::SetRange32(int nLower, int nUpper) {
     if (auto* bar = barOf(m_hWnd))
         bar->setRange(nLower, nUpper);

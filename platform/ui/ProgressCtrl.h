@@ -6,8 +6,6 @@
 
 class CProgressCtrl : public CWnd {
 public:
-    // The default range is 0 to 100.
-    void SetRange(short nLower, short nUpper);
     void SetRange32(int nLower, int nUpper);
     void GetRange(int& nLower, int& nUpper) const;
     // Sets the position, kept within the range; returns the previous position.

@@ -29,8 +29,6 @@ public:
 
     // Shows (nCode 1) or restores (nCode -1) the wait cursor; calls nest.
     void DoWaitCursor(int nCode);
-    void BeginWaitCursor() { DoWaitCursor(1); }
-    void EndWaitCursor() { DoWaitCursor(-1); }
 
     // The default help handler for ID_HELP; the program has no help file, so it shows nothing.
     void OnHelp();

@@ -37,14 +37,6 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
     return TRUE;
 }
 
-HWND CWnd::Detach() {
-    HWND hwnd = m_hWnd;
-    if (isLiveWindow(hwnd) && hwnd->attached == this)
-        hwnd->attached = nullptr;
-    m_hWnd = nullptr;
-    return hwnd;
-}
-
 CWnd* CWnd::GetDlgItem(int nID) const {
     HWND child = childById(m_hWnd, nID);
     return child != nullptr ? wrapperOf(child) : nullptr;
@@ -52,10 +44,6 @@ CWnd* CWnd::GetDlgItem(int nID) const {
 
 int CWnd::GetDlgCtrlID() const {
     return isLiveWindow(m_hWnd) ? m_hWnd->id : 0;
-}
-
-CWnd* CWnd::GetParent() const {
-    return isLiveWindow(m_hWnd) && isLiveWindow(m_hWnd->parent) ? wrapperOf(m_hWnd->parent) : nullptr;
 }
 
 void CWnd::SetWindowText(LPCWSTR text) {
@@ -165,10 +153,6 @@ DWORD CWnd::GetStyle() const {
     return style;
 }
 
-DWORD CWnd::GetExStyle() const {
-    return isLiveWindow(m_hWnd) ? m_hWnd->exStyle : 0;
-}
-
 void CWnd::GetClientRect(LPRECT rect) const {
     if (rect == nullptr)
         return;
@@ -218,15 +202,6 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
         repaintNow(m_hWnd);
 }
 
-CFont* CWnd::GetFont() const {
-    if (!isLiveWindow(m_hWnd))
-        return nullptr;
-    if (m_hWnd->font != nullptr)
-        return m_hWnd->font;
-    HWND top = topLevelOf(m_hWnd);
-    return top != nullptr ? top->templateFont.get() : nullptr;
-}
-
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(
         SendMessageW(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
@@ -261,15 +236,6 @@ BOOL CWnd::RedrawWindow(LPCRECT rectUpdate, void*, UINT flags) {
     return TRUE;
 }
 
-void CWnd::Invalidate(BOOL) {
-    invalidate(m_hWnd);
-}
-
-void CWnd::UpdateWindow() {
-    if (isLiveWindow(m_hWnd) && m_hWnd->invalidated)
-        repaintNow(m_hWnd);
-}
-
 CDC* CWnd::GetDC() {
     if (!isLiveWindow(m_hWnd))
         return nullptr;
@@ -284,14 +250,6 @@ int CWnd::ReleaseDC(CDC* pDC) {
     const auto before = dcs.size();
     std::erase_if(dcs, [pDC](const std::unique_ptr<CDC>& dc) { return dc.get() == pDC; });
     return dcs.size() != before ? 1 : 0;
-}
-
-BOOL CWnd::CheckDlgButton(int nIDButton, UINT nCheck) {
-    HWND button = childById(m_hWnd, nIDButton);
-    if (button == nullptr)
-        return FALSE;
-    SendMessageW(button, BM_SETCHECK, nCheck, 0);
-    return TRUE;
 }
 
 UINT CWnd::IsDlgButtonChecked(int nIDButton) const {

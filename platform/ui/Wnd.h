@@ -28,13 +28,9 @@ public:
     // Attaches this wrapper to the control nID of pParent; FALSE when there is no such control.
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
 
-    // Detaches this wrapper from its window and returns the handle.
-    HWND Detach();
-
     // The control with identifier nID, or null.
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const;
-    CWnd* GetParent() const;
 
     void SetWindowText(LPCWSTR text);
     void SetWindowText(const std::u16string& text) { SetWindowText(text.c_str()); }
@@ -51,7 +47,6 @@ public:
     BOOL IsIconic() const;
     CWnd* SetFocus();
     DWORD GetStyle() const;
-    DWORD GetExStyle() const;
 
     // The client area in pixels, origin 0,0.
     void GetClientRect(LPRECT rect) const;
@@ -60,7 +55,6 @@ public:
     void MoveWindow(int x, int y, int width, int height, BOOL bRepaint = TRUE);
 
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
-    CFont* GetFont() const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
 
@@ -74,15 +68,11 @@ public:
     // area, or only rectUpdate (client coordinates) when given. Update regions are not supported.
     BOOL RedrawWindow(LPCRECT rectUpdate = nullptr, void* rgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
-    void Invalidate(BOOL bErase = TRUE);
-    // Paints the window when it has been invalidated (paced as RedrawWindow).
-    void UpdateWindow();
 
     // A device context for the client area; give it back with ReleaseDC.
     CDC* GetDC();
     int ReleaseDC(CDC* pDC);
 
-    BOOL CheckDlgButton(int nIDButton, UINT nCheck);
     UINT IsDlgButtonChecked(int nIDButton) const;
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

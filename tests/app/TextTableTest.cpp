@@ -161,21 +161,27 @@ TEST_F(TextTableTest, BadCataloguesGiveTheBuiltInTexts) {
 }
 
 TEST_F(TextTableTest, BuiltInTablesHoldEveryKeyInBothLanguages) {
-    ASSERT_EQ(BuiltInTexts().size(), 36u);
+    ASSERT_EQ(BuiltInTexts().size(), 45u);
     load("", "de_DE.UTF-8");
-    EXPECT_EQ(m_app.m_pTexts->size(), 37u) << "36 keys and TITLE";
+    EXPECT_EQ(m_app.m_pTexts->size(), 46u) << "45 keys and TITLE";
     EXPECT_EQ(m_app.GetText(u"TITLE"), u"Tarvena Fennick");
     EXPECT_EQ(m_app.GetText(u"L_PROXY_SERVER_ADDRESS"), u"Proxy-Server-Addresse");
     EXPECT_EQ(m_app.GetText(u"E_SAVE_PROXY_SETTINGS_FAILED"),
               u"Die Proxy-Einstellungen konnten nicht gespeichert werden.");
     EXPECT_EQ(m_app.GetText(u"L_REMOVING_TEMP_FILES"), u"Tempor\u00E4re Dateien werden entfernt...");
+    EXPECT_EQ(m_app.GetText(u"E_INSTALLATION_RUNNING_DESC"),
+              u"Eine andere Installation l\u00E4uft bereits. Bitte warten Sie, bis sie beendet ist, und "
+              u"starten Sie "
+              u"Fennick dann erneut.");
+    EXPECT_EQ(m_app.GetText(u"E_PROXY_ADDRESS_TOO_LONG"),
+              u"Die Proxy-Server-Adresse ist l\u00E4nger als 259 Zeichen.");
     EXPECT_EQ(m_app.GetText(u"E_FILE_NOT_FOUND_TERMINATING"),
               u"Die Datei \"%s\" wurde nicht gefunden.\r\nDie Installation wird abgebrochen.");
 
     CFennickApp english;
     ScopedEnv lang("LC_ALL", "en_US.UTF-8");
     english.LoadTexts(u"");
-    EXPECT_EQ(english.m_pTexts->size(), 37u);
+    EXPECT_EQ(english.m_pTexts->size(), 46u);
     EXPECT_EQ(english.GetText(u"E_INSTALL_COMPONENT_ERROR"),
               u"An error occured while installing the component.");
     EXPECT_EQ(english.GetText(u"W_REBOOT_REQUIRED_TERMINATING"),

@@ -224,4 +224,49 @@ TEST_F(DescriptionTest, ADescriptionThatIsNotXmlIsEmptyAndCountsAsPresent) {
     EXPECT_TRUE(missing->m_pFiles->empty());
 }
 
+TEST_F(DescriptionTest, AFileDigestIsReadInLowerCaseAndAMalformedOneFailsTheDescription) {
+    const std::string digest(64, 'A');
+    const auto path = m_folder.path() / "description.xml";
+    const auto loaded = [&](const std::string& files, std::u16string& error) {
+        writeFileBytes(path,
+                       "<?xml version=\"1.0\"?><prerequisite>"
+                       R"(<condition type="registry" check="any" path="HKEY_LOCAL_MACHINE\SOFTWARE\X"/>)" +
+                           files + "<run>a.sh</run></prerequisite>");
+        error = u"unchanged";
+        std::u16string loadError;
+        auto p = LoadPrerequisite(platform::toWide(path.string()), &loadError, &error);
+        EXPECT_EQ(loadError, u"") << "the document itself loads";
+        return p;
+    };
+
+    std::u16string error;
+    auto p = loaded("<file sha256=\"" + digest + "\">a.sh</file><file>a.sh.p7s</file>", error);
+    EXPECT_EQ(error, u"unchanged") << "a description that loads leaves the error alone";
+    ASSERT_EQ(p->m_pFiles->size(), 2u);
+    EXPECT_EQ((*p->m_pFiles)[0]->m_strSha256, std::u16string(64, u'a'));
+    EXPECT_EQ((*p->m_pFiles)[1]->m_strSha256, u"");
+
+    const struct {
+        const char* name;
+        std::string value;
+    } malformed[] = {
+        {"63 digits", std::string(63, 'a')},
+        {"65 digits", std::string(65, 'a')},
+        {"not hexadecimal", std::string(63, 'a') + "g"},
+        {"blank around it", " " + std::string(64, 'a')},
+        {"empty", ""},
+    };
+    for (const auto& c : malformed) {
+        SCOPED_TRACE(c.name);
+        // Also on a file the machine would not take: the description itself is wrong.
+        p = loaded("<file>a.sh</file><file environment=\"x86\" sha256=\"" + c.value + "\">b.sh</file>",
+                   error);
+        EXPECT_EQ(error, u"file \"b.sh\": sha256 \"" + platform::toWide(c.value) +
+                             u"\" is not 64 hexadecimal digits");
+        EXPECT_TRUE(p->m_pConditions->empty());
+        EXPECT_TRUE(p->m_pFiles->empty());
+        EXPECT_EQ(p->m_strRun, u"");
+    }
+}
+
 } // namespace

@@ -7,10 +7,13 @@
 
 #include "net/ProxySettings.h"
 #include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 
 #include "VirtualDisplay.h"
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,14 @@ public:
         return lines;
     }
 
+    // The lines of its output that start with "Fennick: " (with withErrors: its diagnostics).
+    std::vector<std::string> diagnostics() {
+        std::string output;
+        for (const auto& line : outputLines())
+            output += line + "\n";
+        return e2e::diagnosticLines(output);
+    }
+
 private:
     std::vector<std::unique_ptr<ScopedEnv>> m_env;
     std::unique_ptr<ChildProcess> m_process;
@@ -70,12 +81,17 @@ testsupport::FixtureOptions testHostsAnswer(const std::string& path) {
 TEST(FennickDialogs, FailedConnectionTestWithoutProxyDemandEndsWithZeroAfterItsMessage) {
     VirtualDisplay display;
     FennickSite site({{"Runtime", "runtime", 0}}, testHostsAnswer("/status/404"));
-    RunningFennick fennick(site, display, {site.catalogue().string()});
+    RunningFennick fennick(site, display, {site.catalogue().string()}, {}, true);
 
     const std::string message = display.waitForWindow("Tarvena Fennick");
     ASSERT_FALSE(message.empty()) << "the failure message appears";
     display.pressKeys(message, {"Return"});
     EXPECT_EQ(fennick.exitCode(), 0);
+    const auto& urls = testsupport::connectionTestUrls();
+    EXPECT_EQ(fennick.diagnostics(), std::vector<std::string>{"Fennick: the connection test failed; " +
+                                                              urls[0] + ": HttpQueryInfo: HTTP Status 404; " +
+                                                              urls[1] + ": HttpQueryInfo: HTTP Status 404; " +
+                                                              urls[2] + ": HttpQueryInfo: HTTP Status 404"});
 
     const auto trace = site.traceLines();
     ASSERT_FALSE(trace.empty());
@@ -211,6 +227,88 @@ TEST(FennickDialogs, ProxyDialogLeftWithoutOkEndsWithZero) {
 
 namespace {
 
+// A run of Fennick without a display that stays busy: its one description comes slowly, for about
+// twenty seconds, so it holds the single-run lock while the test starts others.
+class BusyFennick {
+public:
+    explicit BusyFennick(const FennickSite& site) {
+        const auto catalogue = site.root() / "busy.xml";
+        testsupport::writeFileBytes(catalogue, "<catalogue><components baseUri=\"" +
+                                                   site.server().url("/files/") +
+                                                   "\"><component name=\"Busy\">busy.xml</component>"
+                                                   "</components></catalogue>");
+        for (const auto& entry : site.environment()) {
+            const auto eq = entry.find('=');
+            m_env.push_back(std::make_unique<ScopedEnv>(entry.substr(0, eq), entry.substr(eq + 1)));
+        }
+        m_process = std::make_unique<ChildProcess>(std::vector<std::string>{FENNICK_BIN, catalogue.string()});
+        // The lock is held from before the connection test; the description's request shows the run is past
+        // it.
+        for (int i = 0; i < 200 && !asked(site, "/files/busy.xml"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    // Whether a request (through the server as the proxy, so with an absolute target) asked for path.
+    static bool asked(const FennickSite& site, const std::string& path) {
+        for (const auto& request : site.server().requests())
+            if (request.target.ends_with(path))
+                return true;
+        return false;
+    }
+
+    ChildProcess& process() { return *m_process; }
+
+private:
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
+    std::unique_ptr<ChildProcess> m_process;
+};
+
+testsupport::FixtureOptions slowDescription() {
+    testsupport::FixtureOptions options;
+    options.routes = {{"/files/busy.xml", "/bytes/200000?every=100&step=1000"}};
+    return options;
+}
+
+} // namespace
+
+TEST(FennickDialogs, ASecondRunOfTheUserIsToldAndEndsWithOneProxyModeIsNot) {
+    VirtualDisplay display;
+    FennickSite site({{"Runtime", "runtime", 0}}, slowDescription());
+    BusyFennick busy(site);
+    ASSERT_TRUE(BusyFennick::asked(site, "/files/busy.xml")) << "the first run is under way";
+
+    {
+        RunningFennick second(site, display, {site.catalogue().string()}, {}, true);
+        const std::string message = display.waitForWindow("Tarvena Fennick");
+        ASSERT_FALSE(message.empty()) << "the second run tells the user";
+        display.pressKeys(message, {"Return"});
+        EXPECT_EQ(second.exitCode(), 1);
+        EXPECT_EQ(
+            second.diagnostics(),
+            std::vector<std::string>{"Fennick: another installation of this user is running; this one ends"});
+    }
+    EXPECT_FALSE(BusyFennick::asked(site, "/files/runtime.xml")) << "the second run installed nothing";
+    EXPECT_TRUE(site.installerRuns().empty());
+
+    {
+        RunningFennick proxyMode(site, display, {"/proxy"});
+        const std::string dialog = display.waitForWindow("Proxy Configuration");
+        ASSERT_FALSE(dialog.empty()) << "proxy mode runs beside an installation";
+        display.pressKeys(dialog, {"Escape"});
+        EXPECT_EQ(proxyMode.exitCode(), 0);
+    }
+    EXPECT_TRUE(busy.process().running()) << "the first run went on meanwhile";
+
+    // A run that is killed leaves its lock file behind, but not the lock.
+    ::kill(busy.process().pid(), SIGKILL);
+    busy.process().stop();
+    EXPECT_FALSE(std::filesystem::is_empty(site.runtimeFolder()));
+    EXPECT_EQ(site.run({site.catalogue().string()}), 0);
+    EXPECT_EQ(site.installerRuns().size(), 1u);
+}
+
+namespace {
+
 enum class UnsafeFolder { Link, OpenToOthers, OtherOwner };
 
 struct UnsafeFolderCase {
@@ -277,3 +375,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, FennickUnsafeTempFolder,
                                          UnsafeFolderCase{"OtherOwner", UnsafeFolder::OtherOwner,
                                                           "belongs to user 65534"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+std::string digestOf(const std::string& bytes) {
+    platform::Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return digest.hex();
+}
+
+} // namespace
+
+TEST(FennickDigests, AMatchingFileInstallsAlsoWhenItsDownloadWasCutAndResumed) {
+    constexpr std::size_t kSize = 3 << 20;
+    testsupport::FixtureOptions options;
+    options.routes = {
+        {"/files/cut.bin", "/bytes/" + std::to_string(kSize) + "?cut=1048576&times=1&validator=etag"}};
+    FennickSite site({{"Fonts",
+                       "fonts",
+                       0,
+                       false,
+                       {{"cut.bin", "sha256=\"" + digestOf(testsupport::fixtureBytes(0, kSize)) + "\""},
+                        {"plain.bin", "sha256=\"" + digestOf("plain.bin\n") + "\""}}}},
+                     options);
+    ASSERT_EQ(site.run({site.catalogue().string()}, {"FENNICK_RETRY_PAUSE_SECONDS=0.01"}), 0)
+        << site.output();
+    EXPECT_EQ(site.installerRuns().size(), 1u);
+    EXPECT_EQ(site.server().requestsFor(site.server().url("/files/cut.bin")), 2u) << "cut once, then resumed";
+    EXPECT_EQ(site.output().find("SHA-256"), std::string::npos) << site.output();
+}
+
+struct DigestFailureCase {
+    const char* name;
+    std::string attribute;  // of the extra file tool.bin
+    std::string stderrLine; // {BASE} standing for the base address
+
+    friend void PrintTo(const DigestFailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FennickDigestFailure : public testing::TestWithParam<DigestFailureCase> {};
+
+TEST_P(FennickDigestFailure, FailsItsComponentWithTheDownloadMessageAndAStderrLine) {
+    const DigestFailureCase& c = GetParam();
+    VirtualDisplay display;
+    FennickSite site({{"Fonts", "fonts", 0, false, {{"tool.bin", c.attribute}}}});
+    RunningFennick fennick(site, display, {site.catalogue().string()}, {}, true);
+
+    // The message comes over the main window, which has the same title.
+    const std::string message = display.waitForLatestWindow("Tarvena Fennick", 2);
+    ASSERT_FALSE(message.empty()) << "the message appears";
+    display.pressKeys(message, {"Return"});
+    EXPECT_EQ(fennick.exitCode(), 1);
+
+    const auto lines = fennick.outputLines();
+    std::string line = c.stderrLine;
+    line.replace(line.find("{BASE}"), 6, site.server().url("/files/"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    EXPECT_TRUE(site.installerRuns().empty());
+    EXPECT_EQ(site.leftoverFiles(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FennickDigestFailure,
+    testing::Values(
+        DigestFailureCase{"OtherDigest", "sha256=\"" + std::string(64, 'f') + "\"",
+                          "Fennick: {BASE}tool.bin: the SHA-256 digest is " + digestOf("tool.bin\n") +
+                              ", not the expected " + std::string(64, 'f') + "; the file is refused"},
+        DigestFailureCase{
+            "MalformedDigest", "sha256=\"tool\"",
+            "Fennick: download of {BASE}fonts.xml failed: the description does not load: file \"tool.bin\": "
+            "sha256 \"tool\" is not 64 hexadecimal digits"}),
+    [](const auto& info) { return std::string(info.param.name); });

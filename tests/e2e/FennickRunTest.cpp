@@ -56,6 +56,11 @@ TEST(FennickRun, PresentInstalledAndFailingComponents) {
     expected.push_back("ExitInstance\t\t1");
     EXPECT_EQ(site.traceLines(), expected);
 
+    // The failed installer is named on stderr, with the status its process ended with (1603 in 8 bits).
+    EXPECT_EQ(site.diagnostics(), std::vector<std::string>{"Fennick: the installer of Tools, " +
+                                                           (site.tempFolder() / "tools-setup.sh").string() +
+                                                           ", ended with status 67"});
+
     // Only the two needed installers ran, in the temporary folder, with their parameters.
     const auto runs = site.installerRuns();
     ASSERT_EQ(runs.size(), 2u);
@@ -102,6 +107,7 @@ TEST_P(FennickLanguageRun, InstallsTheFilesOfTheUsersLanguage) {
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back(), "ExitInstance\t\t0");
     EXPECT_TRUE(site.leftoverFiles().empty());
+    EXPECT_TRUE(site.diagnostics().empty()) << "a run that goes well says nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FennickLanguageRun,
@@ -128,4 +134,40 @@ TEST(FennickRun, CommandLineWithoutTheProxySwitchRunsTheDefaultCatalogue) {
         EXPECT_EQ(site.installerRuns().size(), 1u);
         EXPECT_EQ(count(targets(site), "Ping.txt"), 1u) << "the connection test ran";
     }
+}
+
+TEST(FennickRun, ABrokenCatalogueOnTheCommandLineIsNamedAndPrerequisitesXmlReadInstead) {
+    FennickSite site({{"Runtime", "runtime", 0}});
+    const auto broken = site.root() / "broken.xml";
+    testsupport::writeFileBytes(broken, "<catalogue>\n  <components baseUri=\"x\">\n</catalogue>\n");
+    EXPECT_EQ(site.run({broken.string()}), 0);
+    EXPECT_EQ(site.installerRuns().size(), 1u) << "the catalogue in the working folder was read";
+    EXPECT_EQ(site.diagnostics(),
+              std::vector<std::string>{
+                  "Fennick: the catalogue " + broken.string() +
+                  ", line 3, column 13: Opening and ending tag mismatch: components line 2 and "
+                  "catalogue; reading Prerequisites.xml instead"});
+
+    // A name that is no file is the ordinary way to the default catalogue: nothing to say.
+    EXPECT_EQ(site.run({(site.root() / "absent.xml").string()}), 0);
+    EXPECT_TRUE(site.diagnostics().empty());
+}
+
+TEST(FennickRun, ALanguageSectionWithoutSomeTextsNamesThemOnce) {
+    FennickSite site({{"Runtime", "runtime", 0}});
+    std::string catalogue = testsupport::readFileBytes(site.catalogue());
+    const std::string section = "<language win=\"0\"><text id=\"TITLE\">Own Setup</text>"
+                                "<text id=\"C_OK\">Fine</text></language>";
+    catalogue.insert(catalogue.find("<catalogue>") + std::string("<catalogue>").size(), section);
+    testsupport::writeFileBytes(site.catalogue(), catalogue);
+
+    EXPECT_EQ(site.run({site.catalogue().string()}), 0);
+    const auto lines = site.diagnostics();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string prefix =
+        "Fennick: the language section of " + site.catalogue().string() + " lacks the texts ";
+    ASSERT_TRUE(lines[0].starts_with(prefix + "C_CANCEL, E_CONNECTION_TEST_FAILED, ")) << lines[0];
+    EXPECT_NE(lines[0].find(", W_REBOOT_REQUIRED_TERMINATING"), std::string::npos);
+    EXPECT_EQ(lines[0].find("C_OK"), std::string::npos) << "the section has it";
+    EXPECT_EQ(lines[0].find("TITLE,"), std::string::npos) << "the section has it";
 }

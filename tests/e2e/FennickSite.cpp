@@ -30,6 +30,9 @@ FennickSite::FennickSite(std::vector<Component> components, FixtureOptions optio
     fs::create_directories(m_root.path() / "machine");
     fs::create_directories(m_root.path() / "config");
     fs::create_directories(m_root.path() / "tmp");
+    // Each site is one user's session: runs of different tests never see each other's single-run lock.
+    fs::create_directories(runtimeFolder());
+    fs::permissions(runtimeFolder(), fs::perms::owner_all, fs::perm_options::replace);
     m_authority.trustIn(machineFolder());
     writeFileBytes(m_root.path() / "site" / "Ping.txt", "PONG\n");
 
@@ -72,14 +75,7 @@ void FennickSite::writeComponent(const Component& c) {
                                                 "&quot;\">" + installer +
                                                 "</run>\n"
                                                 "</prerequisite>\n");
-    writeScript(site / installer, "#!/bin/sh\n"
-                                  "echo \"" +
-                                      c.key + " $* $(pwd)\" >> \"" +
-                                      (m_root.path() / "installers.log").string() +
-                                      "\"\n"
-                                      "exit " +
-                                      std::to_string(c.exitCode) + "\n");
-    m_authority.issueSigner().sign(site / installer);
+    putInstaller(installer, c.key, c.exitCode);
     if (c.present) {
         const auto run = runProgram(FENNICK_REG_BIN, {"add", std::string(kRegistryBase) + c.key, "/f"},
                                     m_root.path(), environment());
@@ -88,10 +84,26 @@ void FennickSite::writeComponent(const Component& c) {
     }
 }
 
+void FennickSite::put(const std::string& name, const std::string& bytes) const {
+    writeFileBytes(m_root.path() / "site" / name, bytes);
+}
+
+void FennickSite::putInstaller(const std::string& name, const std::string& record, int exitCode) {
+    const fs::path installer = m_root.path() / "site" / name;
+    writeScript(installer, "#!/bin/sh\n"
+                           "echo \"" +
+                               record + " $* $(pwd)\" >> \"" + (m_root.path() / "installers.log").string() +
+                               "\"\n"
+                               "exit " +
+                               std::to_string(exitCode) + "\n");
+    m_authority.issueSigner().sign(installer);
+}
+
 std::vector<std::string> FennickSite::environment() const {
     return {"TMPDIR=" + (m_root.path() / "tmp").string(),
             "FENNICK_MACHINE_DIR=" + machineFolder().string(),
             "XDG_CONFIG_HOME=" + (m_root.path() / "config").string(),
+            "XDG_RUNTIME_DIR=" + runtimeFolder().string(),
             "LC_ALL=" + lang(),
             "http_proxy=http://" + m_server->address(),
             "no_proxy=",
@@ -105,6 +117,19 @@ int FennickSite::run(const std::vector<std::string>& arguments,
     auto result = runProgram(FENNICK_BIN, arguments, m_root.path(), env);
     m_output = std::move(result.output);
     return result.exitCode;
+}
+
+std::vector<std::string> FennickSite::diagnostics() const {
+    return diagnosticLines(m_output);
+}
+
+std::vector<std::string> diagnosticLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Fennick: "))
+            lines.push_back(line);
+    return lines;
 }
 
 fs::path FennickSite::tempFolder() const {

@@ -27,12 +27,23 @@ public:
 
     // Runs build/bin/Fennick with the command line in the site's environment; its exit code.
     int run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {});
+    // Writes a file of the site, served under /files/.
+    void put(const std::string& name, const std::string& bytes) const;
+    // Puts a signed installer at name (its signature at name + ".p7s") that records "<record>
+    // <arguments> <working folder>" for installerRuns and ends with exitCode.
+    void putInstaller(const std::string& name, const std::string& record, int exitCode = 0);
     // What the last run wrote to stdout and stderr.
     const std::string& output() const { return m_output; }
+    // The lines of the last run's output that start with "Fennick: ".
+    std::vector<std::string> diagnostics() const;
 
     std::filesystem::path catalogue() const { return m_root.path() / "Prerequisites.xml"; }
     std::filesystem::path tempFolder() const;
     std::filesystem::path machineFolder() const { return m_root.path() / "machine"; }
+    // The user's runtime folder of the site's runs (XDG_RUNTIME_DIR), where the single-run lock lies.
+    std::filesystem::path runtimeFolder() const { return m_root.path() / "run"; }
+    // The site's root folder; the site's files lie in its "site" folder.
+    const std::filesystem::path& root() const { return m_root.path(); }
     // The trace file's lines without their time stamps.
     std::vector<std::string> traceLines() const;
     // What the installers recorded, one line per run: "<name> <arguments> <working folder>".
@@ -50,5 +61,8 @@ private:
     std::unique_ptr<testsupport::FixtureServer> m_server;
     std::string m_output;
 };
+
+// The lines of a program's output that start with "Fennick: ".
+std::vector<std::string> diagnosticLines(const std::string& output);
 
 } // namespace e2e

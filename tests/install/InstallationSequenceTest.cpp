@@ -6,13 +6,16 @@
 #include "RecordingProgram.h"
 
 #include "platform/base/WideString.h"
+#include "platform/crypt/FileDigest.h"
 #include "platform/kernel/Time.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/ui/CommCtrl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace testsupport;
@@ -37,6 +40,9 @@ const std::u16string kComponentError = u"An error occured while installing the c
 const Message kReboot{
     u"Installation Error",
     u"The component requires a reboot of the system.\r\nThe installation will be terminated."};
+const Message kProxyDemand{u"Download Failed",
+                           u"A proxy server demands credentials, but no proxy server is configured.\r\n"
+                           u"Start Fennick with /proxy to enter the proxy settings."};
 const Message kInvalidName{
     u"Download Failed",
     u"CreateFile\r\n  The filename, directory name, or volume label syntax is incorrect.\r\n"};
@@ -45,6 +51,22 @@ Message kReservedName(const std::u16string& name) {
     return {u"Download Failed",
             u"The file name \"" + name +
                 u"\" is reserved for the trace file of this program; the file is not downloaded."};
+}
+
+const Message kDigestMismatch{
+    u"Download Failed",
+    u"The file is not the one the description names: its SHA-256 digest differs. It is not used."};
+const Message kMalformedDigest{u"Download Failed",
+                               u"The description \"c.xml\" is faulty: the sha256 attribute of "
+                               u"a file does not hold exactly 64 hexadecimal digits."};
+const std::string kNoSuchDigest(64, '0');
+
+// The digest of the file's bytes, as a description names it.
+std::string digestOf(const fs::path& file) {
+    const std::string bytes = readFileBytes(file);
+    platform::Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return digest.hex();
 }
 
 Message installationError(const std::u16string& systemText) {
@@ -64,7 +86,8 @@ enum class Installer { Signed, Unsigned, Tampered, OnPath };
 
 struct ComponentCase {
     const char* name;
-    std::string description; // body of c.xml, {WORK} standing for the work folder; empty: not on the site
+    std::string description; // body of c.xml, {WORK} standing for the work folder and {SETUP_SHA256}
+                             // for the digest of the site's setup.sh; empty: not on the site
     Installer installer;
     int exitCode;
     INT_PTR result;
@@ -72,9 +95,24 @@ struct ComponentCase {
     std::vector<Message> messages; // shown, in order
     Steps steps;                   // the component's trace steps
     Files requested;               // site files asked for, in order, each once
+    // The one line on stderr after "Fennick: ", {TEMP}, {BASE} and {WORK} standing for the temporary
+    // folder, the site and the work folder; empty: no line at all.
+    std::string diagnostic = "";
+    std::size_t failureLineCount = 1; // how many failure lines the run writes with diagnostic
 
     friend void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
 };
+
+// The "Fennick: " lines of a run's stderr that tell a failure; the lines of the engine's retries
+// before it gives up are not counted.
+std::size_t failureLines(const std::string& diagnostics) {
+    std::size_t count = 0;
+    std::istringstream in(diagnostics);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Fennick: ") && line.find("; retry ") == std::string::npos)
+            ++count;
+    return count;
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -140,9 +178,12 @@ protected:
 
     MainDialogSurroundings m_env;
     TempFolder m_records;
-    ComponentSite m_site{
-        m_env.registry.machineFolder(),
-        {{"/files/partial.bin", "/bytes/100000?cut=50000"}, {"/files/endless.xml", "/endless"}}};
+    ComponentSite m_site{m_env.registry.machineFolder(),
+                         {{"/files/partial.bin", "/bytes/100000?cut=50000"},
+                          {"/files/endless.xml", "/endless"},
+                          {"/files/proxy.xml", "/status/407"},
+                          {"/files/proxy.bin", "/status/407"},
+                          {"/files/portal.xml", "/portal"}}};
     ObservedMainDlg m_dlg;
 };
 
@@ -182,16 +223,34 @@ TEST_P(ComponentTest, RunsThroughItsStepsAndLeavesNothingBehind) {
     ScopedEnv path("PATH", pathFolder.path().string() + ":" + std::getenv("PATH"));
     putInstaller(c, pathFolder.path());
     m_site.put("x64/setup.exe", "a file whose folder the temporary folder lacks");
+    const std::string digest = fs::exists(m_site.file("setup.sh")) ? digestOf(m_site.file("setup.sh")) : "";
+    std::string upper = digest;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return std::toupper(ch); });
+    const auto filledIn = [&](std::string text) {
+        text = replaced(text, "{WORK}", m_env.work.path().string());
+        text = replaced(text, "{SETUP_SHA256_UPPER}", upper);
+        text = replaced(text, "{SETUP_SHA256}", digest);
+        text = replaced(text, "{BASE}", m_site.baseUri());
+        return replaced(text, "{TEMP}", m_env.tempFolder().string());
+    };
     if (!c.description.empty())
-        m_site.put("c.xml", "<?xml version=\"1.0\"?><prerequisite>" +
-                                replaced(c.description, "{WORK}", m_env.work.path().string()) +
-                                "</prerequisite>");
+        m_site.put("c.xml",
+                   "<?xml version=\"1.0\"?><prerequisite>" + filledIn(c.description) + "</prerequisite>");
     for (std::size_t i = 0; i < c.messages.size(); ++i)
         m_env.messages.answer(IDCANCEL);
 
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), c.result);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), c.steps);
+    if (c.diagnostic.empty()) {
+        EXPECT_EQ(failureLines(diagnostics), 0u) << diagnostics;
+    } else {
+        const std::string line = "Fennick: " + filledIn(c.diagnostic);
+        EXPECT_NE(diagnostics.find(line + "\n"), std::string::npos) << line << "\n" << diagnostics;
+        EXPECT_EQ(failureLines(diagnostics), c.failureLineCount) << diagnostics;
+    }
     ASSERT_EQ(m_env.messages.shown().size(), c.messages.size());
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
         const auto& shown = m_env.messages.shown()[i];
@@ -220,51 +279,101 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
     ComponentCase{"InstalledWithExitCode0", kInstall, Installer::Signed, 0, IDOK, true,
                   {}, kEveryStep, kInstallerFiles},
     ComponentCase{"ExitCode1603FailsWithoutMessage", kInstall, Installer::Signed, 1603, IDABORT, true,
-                  {}, kEveryStep, kInstallerFiles},
+                  {}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 1603"},
     ComponentCase{"ExitCode3010AsksForTheReboot", kInstall, Installer::Signed, 3010, IDABORT, true,
-                  {kReboot}, kEveryStep, kInstallerFiles},
+                  {kReboot}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 3010"},
     ComponentCase{"ExitCode1641AsksForTheReboot", kInstall, Installer::Signed, 1641, IDABORT, true,
-                  {kReboot}, kEveryStep, kInstallerFiles},
+                  {kReboot}, kEveryStep, kInstallerFiles,
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 1641"},
     ComponentCase{"MissingRunEntry", kAbsent + kFiles + "<run>absent.sh</run>", Installer::Signed, 0, IDABORT, false,
                   {installationError(u"The system cannot find the file specified.\r\n")},
-                  kEveryStep, kInstallerFiles},
+                  kEveryStep, kInstallerFiles,
+                  "the signature of absent.sh was refused: The system cannot find the file specified."},
     ComponentCase{"UnsignedInstaller", kAbsent + "<file>setup.sh</file>" + kRun, Installer::Unsigned, 0, IDABORT, false,
                   {installationError(u"No signature was found for the file.\r\n")},
-                  kEveryStep, {"c.xml", "setup.sh"}},
+                  kEveryStep, {"c.xml", "setup.sh"},
+                  "the signature of {TEMP}/setup.sh was refused: No signature was found for the file."},
     ComponentCase{"TamperedInstaller", kInstall, Installer::Tampered, 0, IDABORT, false,
                   {installationError(u"The contents of the file do not match its signature; "
                                      u"the file may have been altered.\r\n")},
-                  kEveryStep, kInstallerFiles},
+                  kEveryStep, kInstallerFiles,
+                  "the signature of {TEMP}/setup.sh was refused: The contents of the file do not match its "
+                  "signature; the file may have been altered."},
     ComponentCase{"DescriptionFailsToDownload", "", Installer::Signed, 0, IDABORT, false,
-                  {{u"Download Failed", u"HttpQueryInfo\r\n  HTTP Status 404"}}, kNoDescriptionSteps, {"c.xml"}},
+                  {{u"Download Failed", u"HttpQueryInfo\r\n  HTTP Status 404"}}, kNoDescriptionSteps, {"c.xml"},
+                  "download of {BASE}/c.xml failed: HttpQueryInfo: HTTP Status 404"},
     // A file that breaks off half-way fails its component: no installer, and the part written goes too.
     ComponentCase{"FileFailsToDownload", kAbsent + kFiles + "<file>partial.bin</file>" + kRun, Installer::Signed, 0,
                   IDABORT, false,
                   {{u"Download Failed", u"InternetReadFile\r\n  The connection with the server was ended "
                                         u"before the transfer was complete.\r\n"}},
-                  kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "partial.bin"}},
+                  kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "partial.bin"},
+                  "download of {BASE}/partial.bin failed: InternetReadFile: The connection with the server was "
+                  "ended before the transfer was complete."},
     ComponentCase{"FileInAFolderThatIsNotThere", kAbsent + R"(<file>x64\setup.exe</file>)" + kRun, Installer::Signed,
                   0, IDABORT, false,
                   {{u"Download Failed", u"CreateFile\r\n  The system cannot find the path specified.\r\n"}},
-                  kEveryStep, {"c.xml", "x64/setup.exe"}},
+                  kEveryStep, {"c.xml", "x64/setup.exe"},
+                  "download of {BASE}/x64/setup.exe failed: CreateFile: The system cannot find the path specified."},
+    // Without a proxy configured, a proxy's demand is told to the user and fails the component.
+    ComponentCase{"FileMeetsAProxyDemand", kAbsent + kFiles + "<file>proxy.bin</file>" + kRun, Installer::Signed,
+                  0, IDABORT, false, {kProxyDemand}, kEveryStep, {"c.xml", "setup.sh", "setup.sh.p7s", "proxy.bin"},
+                  "download of {BASE}/proxy.bin failed: a proxy demands credentials (HTTP status 407) and no proxy "
+                  "is configured"},
+    // A well-formed description that asks for nothing: the component is present.
+    ComponentCase{"DescriptionWithoutConditionsAndFilesIsPresent", "<!-- nothing to do -->", Installer::Signed, 0,
+                  IDOK, false, {}, kPresentSteps, {"c.xml"}},
     ComponentCase{"NoFilesStartsTheInstallerAllTheSame", kAbsent + kRun, Installer::OnPath, 0, IDOK, true,
                   {}, kEveryStep, {"c.xml"}},
     ComponentCase{"ParentFolderNameIsRefused", kAbsent + R"(<file>..\escape.bin</file>)" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/../escape.bin failed: CreateFile: The filename, directory name, or volume "
+                  "label syntax is incorrect."},
     // A backslash roots a name on the platform the names are written for, and so does a drive.
     ComponentCase{"AbsoluteNameIsRefused", kAbsent + "<file>\\{WORK}/absolute.bin</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
     ComponentCase{"DriveNameIsRefused", kAbsent + "<file>C:{WORK}/absolute.bin</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/C:{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
     ComponentCase{"SlashAndBackslashNameIsRefused", kAbsent + "<file>/\\{WORK}/absolute.bin</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"}},
+                  Installer::Signed, 0, IDABORT, false, {kInvalidName}, kEveryStep, {"c.xml"},
+                  "download of {BASE}//{WORK}/absolute.bin failed: CreateFile: The filename, directory name, or "
+                  "volume label syntax is incorrect."},
     // The trace file shares the temporary folder: no download takes its name, nor a name that
     // differs only in case, and it is never deleted.
     ComponentCase{"TraceFileNameIsRefused", kAbsent + kFiles + "<file>Fennick.log</file>" + kRun,
                   Installer::Signed, 0, IDABORT, false, {kReservedName(u"Fennick.log")}, kEveryStep,
-                  kInstallerFiles},
+                  kInstallerFiles,
+                  "download of {BASE}/Fennick.log failed: The file name \"Fennick.log\" is reserved for the trace "
+                  "file of this program; the file is not downloaded."},
+    // A file may name its digest; another digest fails it like a failed download, and a digest that
+    // is not one fails the description.
+    ComponentCase{"MatchingDigestInstalls",
+                  kAbsent + R"(<file sha256="{SETUP_SHA256}">setup.sh</file><file>setup.sh.p7s</file>)" + kRun,
+                  Installer::Signed, 0, IDOK, true, {}, kEveryStep, kInstallerFiles},
+    ComponentCase{"DigestInCapitalsInstalls",
+                  kAbsent + R"(<file>setup.sh.p7s</file><file sha256="{SETUP_SHA256_UPPER}">setup.sh</file>)" + kRun,
+                  Installer::Signed, 0, IDOK, true, {}, kEveryStep, {"c.xml", "setup.sh.p7s", "setup.sh"}},
+    ComponentCase{"OtherDigestFailsTheFile",
+                  kAbsent + R"(<file sha256=")" + kNoSuchDigest + R"(">setup.sh</file><file>setup.sh.p7s</file>)" + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kDigestMismatch}, kEveryStep, {"c.xml", "setup.sh"},
+                  "{BASE}/setup.sh: the SHA-256 digest is {SETUP_SHA256}, not the expected " + kNoSuchDigest +
+                      "; the file is refused",
+                  2},
+    ComponentCase{"MalformedDigestFailsTheDescription",
+                  kAbsent + R"(<file sha256="306c6ca7">setup.sh</file><file>setup.sh.p7s</file>)" + kRun,
+                  Installer::Signed, 0, IDABORT, false, {kMalformedDigest}, kNoDescriptionSteps, {"c.xml"},
+                  R"(download of {BASE}/c.xml failed: the description does not load: file "setup.sh": sha256 "306c6ca7" )"
+                  "is not 64 hexadecimal digits"},
     ComponentCase{"TraceFileNameInOtherCaseIsRefused", kAbsent + "<file>./FENNICK.LOG</file>" + kFiles + kRun,
-                  Installer::Signed, 0, IDABORT, false, {kReservedName(u"./FENNICK.LOG")}, kEveryStep, {"c.xml"}}),
+                  Installer::Signed, 0, IDABORT, false, {kReservedName(u"./FENNICK.LOG")}, kEveryStep, {"c.xml"},
+                  "download of {BASE}/./FENNICK.LOG failed: The file name \"./FENNICK.LOG\" is reserved for the "
+                  "trace file of this program; the file is not downloaded."}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -315,6 +424,81 @@ TEST_F(SequenceTest, AFailedComponentStopsTheRunBeforeTheNextOne) {
                                      u"Installing " + name + u"...", u"Removing temporary files..."});
     EXPECT_EQ(m_dlg.m_pushedSteps, pushed);
 }
+
+namespace {
+
+struct DescriptionCase {
+    const char* name;
+    const char* file;  // as the catalogue names it
+    std::string bytes; // put on the site under that name; empty: answered by a route
+    Message message;
+    const char* diagnostic;    // what the stderr line says after the address; null: the file does not load
+    const char* position = ""; // then this follows the local path: where the parser stopped and why
+
+    friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+Message unreadable(const std::u16string& file) {
+    return {u"Download Failed",
+            u"The description \"" + file +
+                u"\" could not be read: it is empty, cut short or not a valid XML document."};
+}
+
+const std::string kWholeDescription = "<?xml version=\"1.0\"?><prerequisite>" + kInstall + "</prerequisite>";
+
+class DescriptionTest : public SequenceTest, public testing::WithParamInterface<DescriptionCase> {};
+
+} // namespace
+
+// A description that does not load fails its component as a failed download does: one message,
+// one line on standard error, nothing installed, nothing left behind.
+TEST_P(DescriptionTest, ThatDoesNotLoadFailsTheComponent) {
+    const DescriptionCase& c = GetParam();
+    m_site.putInstaller("setup.sh", m_records.path());
+    if (!c.bytes.empty() || std::string(c.name) == "Empty")
+        m_site.put(c.file, c.bytes);
+    m_env.messages.answer(IDCLOSE);
+
+    testing::internal::CaptureStderr();
+    const INT_PTR result = run({{"Fixture Tool", c.file}});
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result, IDABORT);
+    EXPECT_EQ(m_env.stepsOf("CMainDlg::ProcessComponent"), kNoDescriptionSteps);
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].mainInstruction, c.message.mainInstruction);
+    EXPECT_EQ(m_env.messages.shown()[0].content, c.message.content);
+    EXPECT_EQ(m_env.messages.shown()[0].commonButtons, TDCBF_CLOSE_BUTTON);
+    const std::string line = "Fennick: download of " + m_site.baseUri() + "/" + c.file + " failed: ";
+    const std::string why =
+        c.diagnostic != nullptr
+            ? c.diagnostic
+            : "the description could not be read: " + (m_env.tempFolder() / c.file).string() + c.position;
+    EXPECT_NE(diagnostics.find(line + why), std::string::npos) << line + why << "\n" << diagnostics;
+    EXPECT_EQ(failureLines(diagnostics), 1u) << diagnostics;
+    EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+    EXPECT_EQ(requestedFiles(), Files{c.file});
+    EXPECT_EQ(leftInTempFolder(), std::vector<std::string>{});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, DescriptionTest, testing::Values(
+    DescriptionCase{"Empty", "c.xml", "", unreadable(u"c.xml"), nullptr, ": Document is empty"},
+    DescriptionCase{"NotWellFormed", "c.xml", "<prerequisite>" + kAbsent + "<file>setup.sh</prerequisite>",
+                    unreadable(u"c.xml"), nullptr, ", line 1, column 134: Opening and ending tag mismatch: file line 1 and prerequisite"},
+    DescriptionCase{"CutShort", "c.xml", kWholeDescription.substr(0, kWholeDescription.size() / 2),
+                    unreadable(u"c.xml"), nullptr, ", line 1, column "},
+    DescriptionCase{"OtherEncodingThanDeclared", "c.xml",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><prerequisite><run>Gr\xFC\xDF" "e.sh</run></prerequisite>",
+                    unreadable(u"c.xml"), nullptr, ", line 1, column 60: Input is not proper UTF-8"},
+    DescriptionCase{"CaptivePortalPage", "portal.xml", "", unreadable(u"portal.xml"), nullptr,
+                    ", line 3, column 139: Opening and ending tag mismatch: input line 3 and form"},
+    DescriptionCase{"WellFormedHtmlPage", "c.xml", "<html><body><p>Please sign in.</p></body></html>",
+                    unreadable(u"c.xml"), nullptr, ": an HTML page, not a description"},
+    DescriptionCase{"ProxyDemand", "proxy.xml", "", kProxyDemand,
+                    "a proxy demands credentials (HTTP status 407) and no proxy is configured"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(SequenceTest, LeadingSlashesKeepANameInsideTheTemporaryFolder) {
     // As the names' own platform joins them, "/c.xml" under a base that ends in "/" is fetched from
@@ -418,6 +602,7 @@ TEST_F(SequenceTest, TheRunEntryVerifiedOnPathIsTheOneThatStarts) {
 struct SwapCase {
     const char* name;
     bool script; // a "#!" script, else a program file
+    bool digest; // the description names the installer's digest
 
     friend void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -438,7 +623,11 @@ TEST_P(SwapTest, AFileReplacedBetweenCheckAndStartNeverRuns) {
         fs::copy_file(program, m_site.file("setup.sh"));
         m_site.signer().sign(m_site.file("setup.sh"));
     }
-    m_site.put("c.xml", "<prerequisite>" + kInstall + "</prerequisite>");
+    const std::string file =
+        GetParam().digest ? R"(<file sha256=")" + digestOf(m_site.file("setup.sh")) + R"(">setup.sh</file>)"
+                          : "<file>setup.sh</file>";
+    m_site.put("c.xml",
+               "<prerequisite>" + kAbsent + file + "<file>setup.sh.p7s</file>" + kRun + "</prerequisite>");
     putIntruder(spare.path() / "setup.sh", intruderRecords.path());
     int swaps = 0;
     platform::testing::setBeforeExecuteHook([&](const SHELLEXECUTEINFOW& info) {
@@ -464,8 +653,65 @@ TEST_P(SwapTest, AFileReplacedBetweenCheckAndStartNeverRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwapTest,
-                         testing::Values(SwapCase{"Script", true}, SwapCase{"Program", false}),
+                         testing::Values(SwapCase{"Script", true, false}, SwapCase{"Program", false, false},
+                                         SwapCase{"ScriptWithDigest", true, true},
+                                         SwapCase{"ProgramWithDigest", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class SignedSwapTest : public SequenceTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SignedSwapTest, AnotherSignedInstallerPutInPlaceAfterTheDownloadStartsOnlyWithoutADigest) {
+    // Between the download and the start, the installer and its signature give way to another
+    // installer of the same trusted signer. Only the digest tells them apart, read from the open
+    // file that would start.
+    const bool digest = GetParam();
+    TempFolder intruderRecords, spare;
+    m_site.putInstaller("setup.sh", m_records.path());
+    writeRecorder(spare.path(), "setup.sh", intruderRecords.path());
+    m_site.signer().sign(spare.path() / "setup.sh");
+    const std::string file =
+        digest ? R"(<file sha256=")" + digestOf(m_site.file("setup.sh")) + R"(">setup.sh</file>)"
+               : "<file>setup.sh</file>";
+    m_site.put("c.xml",
+               "<prerequisite>" + kAbsent + file + "<file>setup.sh.p7s</file>" + kRun + "</prerequisite>");
+    m_dlg.m_onPush = [&](const std::u16string& step) {
+        if (step != u"Installing Fixture Tool...")
+            return;
+        for (const char* name : {"setup.sh", "setup.sh.p7s"}) {
+            fs::remove(m_env.tempFolder() / name);
+            fs::copy_file(spare.path() / name, m_env.tempFolder() / name);
+        }
+    };
+    if (digest)
+        m_env.messages.answer(IDCLOSE);
+
+    testing::internal::CaptureStderr();
+    const INT_PTR result = run({{"Fixture Tool", "c.xml"}});
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(takeRecords(m_records.path(), 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+    if (!digest) {
+        EXPECT_EQ(result, IDOK) << "a signature alone lets it through";
+        EXPECT_EQ(takeRecords(intruderRecords.path(), 1).size(), 1u);
+        return;
+    }
+    EXPECT_EQ(result, IDABORT);
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].mainInstruction, kDigestMismatch.mainInstruction);
+    EXPECT_EQ(m_env.messages.shown()[0].content, kDigestMismatch.content);
+    EXPECT_NE(stderrText.find("Fennick: " + (m_env.tempFolder() / "setup.sh").string() +
+                              ": the SHA-256 digest is " + digestOf(spare.path() / "setup.sh") +
+                              ", not the expected " + digestOf(m_site.file("setup.sh")) +
+                              "; the file is refused\n"),
+              std::string::npos)
+        << stderrText;
+    EXPECT_EQ(takeRecords(intruderRecords.path(), 0, std::chrono::milliseconds(0)),
+              std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignedSwapTest, testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WithDigest" : "WithoutDigest");
+});
 
 TEST_F(SequenceTest, ARunEntryThatIsALinkIsNeverStarted) {
     // A signed program elsewhere, reached through a link planted under the run entry's name: the

@@ -22,8 +22,11 @@ INT_PTR ObservedMainDlg::Run(const std::u16string& commandLine, std::function<vo
 
 void ObservedMainDlg::DoDataExchange(CDataExchange* pDX) {
     CMainDlg::DoDataExchange(pDX);
-    if (!pDX->m_bSaveAndValidate)
+    if (!pDX->m_bSaveAndValidate) {
         m_pushedSteps.push_back(m_strCurrentPrereq);
+        if (m_onPush)
+            m_onPush(m_strCurrentPrereq);
+    }
 }
 
 BOOL ObservedMainDlg::PreTranslateMessage(MSG* pMsg) {

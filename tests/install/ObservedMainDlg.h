@@ -26,6 +26,8 @@ public:
     // When set, the first start message goes back to the end of the queue, so that the messages
     // posted when the dialog shows are taken before the sequence runs.
     bool m_bDeferStart = false;
+    // When set, called with the current-step text at each push of the texts.
+    std::function<void(const std::u16string&)> m_onPush;
 
     // Runs the dialog for commandLine (the catalogue's path) and returns its result. onShown, when
     // given, runs once the dialog is on screen, before its loop takes the start message.

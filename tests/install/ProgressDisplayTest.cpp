@@ -160,11 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                      static_cast<int>(3 * GiB / 4),
                      static_cast<int>(6 * GiB / 4)},
         // Without an announced size the total falls behind the bytes received: the bar stays full.
-        ProgressCase{"MoreThanAnnouncedKeepsTheBarFull",
+        // Without a length the engine reports what it has seen as the total: the bar stays full and
+        // no time left is told until a total is known.
+        ProgressCase{"MoreThanAnnouncedKeepsTheBarFullAndTellsNoTime",
                      "en_US.UTF-8",
                      {{100, 4096, 4096}, {101, 12288, 4096}},
                      u"Download speed: 12.00 KiB/s",
-                     u"About 00:00:00 remaining.",
+                     u"",
                      4096,
                      4096}),
     [](const auto& info) { return std::string(info.param.name); });

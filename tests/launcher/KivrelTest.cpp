@@ -25,12 +25,13 @@ protected:
         writeRecorder(m_bin, "lp", m_records);
     }
 
-    // Runs Kivrel in the work folder; it must end by itself, print nothing and exit with 0.
-    void run(const std::vector<std::string>& arguments) {
+    // Runs Kivrel in the work folder; it must end by itself, exit with 0 and print what is expected
+    // (nothing for a start that works, a line on standard error for each failure).
+    void run(const std::vector<std::string>& arguments, const std::string& expectedOutput = "") {
         const ProgramRun result = runProgram(KIVREL_PATH, arguments, m_work,
                                              {"PATH=" + m_bin.string() + ":" + std::getenv("PATH")});
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.output, expectedOutput);
     }
 
     fs::path file(const std::string& name, const std::string& text = "text") {
@@ -76,13 +77,20 @@ TEST_F(Kivrel, StartsAnExecutableScriptDetachedAndDoesNotWaitForIt) {
     EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("tool.sh", {}, m_work, "2")});
 }
 
-TEST_F(Kivrel, StartsNothingForMissingArgumentsFilesOrVerbs) {
+TEST_F(Kivrel, StartsNothingForMissingArgumentsFilesOrVerbsAndSaysWhy) {
     const fs::path doc = file("doc.txt");
-    run({});
-    run({"open"});
-    run({"open", (m_work / "missing.txt").string()});
-    run({"print", "missing.txt"});
-    run({"frobnicate", doc.string()});
+    const std::string usage =
+        "Kivrel: missing arguments: a verb and a file are needed\n"
+        "Kivrel: usage: Kivrel VERB FILE [SW_SHOWNORMAL|SW_SHOWMAXIMIZED|SW_SHOWMINIMIZED]\n";
+    run({}, usage);
+    run({"open"}, usage);
+    const std::string missing = (m_work / "missing.txt").string();
+    run({"open", missing}, "Kivrel: " + missing + ": the file was not found\n");
+    run({"print", "missing.txt"}, "Kivrel: missing.txt: the file was not found\n");
+    run({"frobnicate", doc.string()},
+        "Kivrel: " + doc.string() +
+            ": nothing carries out the verb \"frobnicate\" on it (the file does not "
+            "offer that verb, or no program is associated with it)\n");
     // Only the next start leaves a record.
     run({"print", "doc.txt"});
     EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("lp", {doc.string()}, m_work, "1")});
@@ -96,11 +104,30 @@ TEST_F(Kivrel, AnswersHelpAndVersionAloneAndStartsNothing) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.output.substr(0, expectedStart.size()), expectedStart) << result.output;
     }
-    // Followed by a file, the word is a verb like any unknown one: nothing starts, nothing prints.
+    // Followed by a file, the word is a verb like any unknown one: nothing starts, one line says so.
     const fs::path doc = file("doc.txt");
-    run({"--help", doc.string()});
+    run({"--help", doc.string()},
+        "Kivrel: " + doc.string() +
+            ": nothing carries out the verb \"--help\" on it (the file does not offer "
+            "that verb, or no program is associated with it)\n");
     run({"print", "doc.txt"});
     EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("lp", {doc.string()}, m_work, "1")});
+}
+
+} // namespace
+
+namespace {
+
+// Without a desktop default application, a document has no program to open it.
+TEST_F(Kivrel, SaysSoWhenNoProgramIsAssociated) {
+    const fs::path doc = file("notes.odt");
+    const ProgramRun result =
+        runProgram(KIVREL_PATH, {"open", doc.string()}, m_work, {"PATH=" + m_work.string()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output,
+              "Kivrel: " + doc.string() +
+                  ": nothing carries out the verb \"open\" on it (the file does not offer that verb, "
+                  "or no program is associated with it)\n");
 }
 
 } // namespace

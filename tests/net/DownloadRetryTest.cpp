@@ -6,6 +6,7 @@
 
 #include "app/FennickApp.h"
 #include "net/TestConnection.h"
+#include "platform/crypt/FileDigest.h"
 #include "platform/kernel/InternetErrors.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,67 @@ TEST_F(RetryTest, AFileThatDoesNotFitFailsNamingNeededAndFreeSpaceAndLeavesNothi
         std::string::npos)
         << platform::toUtf8(o.message);
     EXPECT_FALSE(fs::exists(file("f"))) << "the bytes written so far are taken back";
+}
+
+// The digest of bytes, as the description names it.
+std::u16string digestOf(const std::string& bytes) {
+    platform::Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return platform::toWide(digest.hex());
+}
+
+struct DigestCase {
+    const char* name;
+    std::string path;
+    bool matching;        // the digest named is the body's
+    std::size_t requests; // requests the server saw
+    bool resumed;         // the last answer carried only the rest
+};
+
+TEST_F(RetryTest, TheDigestOfTheBytesAsTheyArriveDecidesAcrossACutAndARestart) {
+    constexpr std::uint64_t kSize = 3 * kMiB;
+    const std::string size = std::to_string(kSize);
+    const std::string cut = "?cut=" + std::to_string(kMiB) + "&times=1&validator=etag";
+    const DigestCase cases[] = {
+        {"whole body", "/bytes/" + size, true, 1, false},
+        {"cut and resumed", "/bytes/" + size + cut, true, 2, true},
+        {"cut and sent whole again", "/bytes/" + size + cut + "&ranges=ignore", true, 2, false},
+        {"other bytes", "/bytes/" + size, false, 1, false},
+        {"other bytes, resumed", "/bytes/" + size + cut, false, 2, true},
+    };
+    const std::u16string right = digestOf(fixtureBytes(0, kSize));
+    const std::u16string wrong = digestOf("something else");
+    for (const DigestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FixtureServer server;
+        std::string stderrText;
+        const Outcome o = fetch(server, c.path, stderrText, {.sha256 = c.matching ? right : wrong});
+
+        const auto log = server.waitForRequests(c.requests);
+        ASSERT_EQ(log.size(), c.requests) << "a mismatch is not tried again";
+        EXPECT_EQ(*log.back().bodyBytesSent, c.resumed ? kSize - kMiB : kSize);
+        if (c.matching) {
+            ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);
+            EXPECT_EQ(readFileBytes(file("f")), fixtureBytes(0, kSize));
+            continue;
+        }
+        ASSERT_EQ(o.kind, Outcome::Text) << platform::toUtf8(o.message);
+        EXPECT_EQ(o.message, u"The file is not the one the description names: its SHA-256 digest differs. "
+                             u"It is not used.");
+        EXPECT_FALSE(fs::exists(file("f"))) << "a refused file is not kept";
+        const std::string line = "Fennick: " + server.url(c.path) + ": the SHA-256 digest is " +
+                                 platform::toUtf8(right) + ", not the expected " + platform::toUtf8(wrong) +
+                                 "; the file is refused\n";
+        EXPECT_NE(stderrText.find(line), std::string::npos) << stderrText;
+    }
+
+    // The text comes from the table, in the user's language.
+    ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+    theApp.LoadTexts(u"");
+    std::string stderrText;
+    EXPECT_EQ(fetch("/bytes/10", stderrText, {.sha256 = wrong}).message,
+              u"Die Datei ist nicht die in der Beschreibung genannte: Ihre SHA-256-Prüfsumme weicht ab. Sie "
+              u"wird nicht verwendet.");
 }
 
 } // namespace

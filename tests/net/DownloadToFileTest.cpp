@@ -6,6 +6,7 @@
 #include "ScopedEnv.h"
 #include "TinyProxy.h"
 
+#include "app/FennickApp.h"
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
@@ -214,6 +215,9 @@ TEST(DownloadProxyTest, RealProxyWithBasicAuthentication) {
 
 TEST(DownloadProxyTest, OverlongProxyValuesAreRefusedNotCut) {
     TempFolder dir;
+    // The refusals' texts come from the text table.
+    ScopedEnv lang("LC_ALL", "en_US.UTF-8");
+    theApp.LoadTexts(u"");
     FixtureServer proxy({.proxyAuth = "u:p"});
     const std::string longText(260, 'x');
     auto o = download("http://origin.test/bytes/1", viaProxy(longText), dir.path() / "a");
@@ -227,4 +231,5 @@ TEST(DownloadProxyTest, OverlongProxyValuesAreRefusedNotCut) {
                          dir.path() / "c")
                     .kind == Outcome::Text)
         << "259 characters fit (and are refused by the proxy as wrong)";
+    theApp.m_pTexts.reset();
 }

@@ -408,4 +408,17 @@ TEST_F(TrustTest, FileDigestIsTheSha256OfEveryByte) {
     EXPECT_EQ(platform::sha256Hex(INVALID_HANDLE_VALUE), "");
 }
 
+TEST(Sha256Test, TakenInPiecesItIsTheDigestOfTheWholeAndStartsOverOnReset) {
+    platform::Sha256 digest;
+    EXPECT_EQ(digest.hex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    digest.update("a", 1);
+    EXPECT_EQ(digest.hex(), "ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb");
+    digest.update("bc", 2);
+    EXPECT_EQ(digest.hex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
+        << "asking for the digest on the way does not end it";
+    digest.reset();
+    digest.update("abc", 3);
+    EXPECT_EQ(digest.hex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 } // namespace

@@ -290,6 +290,29 @@ TEST_F(ProxyDlgTest, OkWithFailingSettingsTellsAndStaysOpen) {
     EXPECT_FALSE(stored().first);
 }
 
+// An address too long for the platform is refused in the user's language, before any request.
+TEST_F(ProxyDlgTest, AnOverlongAddressIsRefusedInTheUsersLanguage) {
+    const std::pair<const char*, std::u16string> languages[] = {
+        {"en_US.UTF-8", u"InternetOpen\r\n  The proxy address is longer than 259 characters."},
+        {"de_DE.UTF-8", u"InternetOpen\r\n  Die Proxy-Server-Adresse ist l\u00E4nger als 259 Zeichen."}};
+    for (const auto& [locale, content] : languages) {
+        useLanguage(locale);
+        ScriptedMessages messages;
+        messages.answer(IDCLOSE);
+        DialogDriver driver;
+        driver.then([&](HWND hwnd) {
+            useProxy(hwnd, "127.0.0.1:" + std::string(260, '9'));
+            postCommand(hwnd, IDC_BUTTON_OK);
+            postCommand(hwnd, IDC_BUTTON_CANCEL);
+        });
+        CProxyDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << locale;
+        ASSERT_EQ(messages.shown().size(), 1u) << locale;
+        EXPECT_EQ(messages.shown()[0].content, content) << locale;
+        EXPECT_FALSE(stored().first) << locale;
+    }
+}
+
 TEST_F(ProxyDlgTest, CancelEscapeAndTheCloseBoxStoreNothing) {
     ProxySettings old = proxyRecord(TRUE, "old:1");
     ASSERT_TRUE(old.Save());

@@ -2,6 +2,8 @@
 
 #include "RunProgram.h"
 
+#include <algorithm>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -29,6 +31,24 @@ std::string VirtualDisplay::waitForWindow(const std::string& title, std::chrono:
                        displayEnvironment(m_name));
         if (run.exitCode == 0 && !run.output.empty())
             return run.output.substr(0, run.output.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return "";
+}
+
+std::string VirtualDisplay::waitForLatestWindow(const std::string& title, std::size_t count,
+                                                std::chrono::seconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto run =
+            runProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, ".",
+                       displayEnvironment(m_name));
+        std::vector<unsigned long> ids;
+        std::istringstream in(run.output);
+        for (unsigned long id = 0; in >> id;)
+            ids.push_back(id);
+        if (run.exitCode == 0 && ids.size() >= count)
+            return std::to_string(*std::max_element(ids.begin(), ids.end()));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return "";

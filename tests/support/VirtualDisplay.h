@@ -20,6 +20,10 @@ public:
     std::string waitForWindow(const std::string& title,
                               std::chrono::seconds timeout = std::chrono::seconds(20)) const;
 
+    // Waits (at most timeout) until count visible windows have exactly this title; the id of the
+    // one made last (the highest), or "". For a message over a window of the same title.
+    std::string waitForLatestWindow(const std::string& title, std::size_t count,
+                                    std::chrono::seconds timeout = std::chrono::seconds(20)) const;
     // Gives the window the keyboard focus and types the keys (xdotool key names, e.g. "Return",
     // "Tab", "space"), one after the other.
     void pressKeys(const std::string& window, const std::vector<std::string>& keys) const;

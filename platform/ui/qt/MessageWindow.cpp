@@ -222,10 +222,6 @@ constexpr ButtonSpec kNo{IDNO, QMessageBox::No, nullptr, nullptr};
 constexpr ButtonSpec kCancel{IDCANCEL, QMessageBox::Cancel, nullptr, nullptr};
 constexpr ButtonSpec kRetry{IDRETRY, QMessageBox::Retry, nullptr, nullptr};
 constexpr ButtonSpec kClose{IDCLOSE, QMessageBox::Close, nullptr, nullptr};
-constexpr ButtonSpec kAbort{IDABORT, QMessageBox::Abort, nullptr, nullptr};
-constexpr ButtonSpec kIgnore{IDIGNORE, QMessageBox::Ignore, nullptr, nullptr};
-constexpr ButtonSpec kTryAgain{IDTRYAGAIN, QMessageBox::NoButton, u"&Try Again", u"&Wiederholen"};
-constexpr ButtonSpec kContinue{IDCONTINUE, QMessageBox::NoButton, u"&Continue", u"&Weiter"};
 
 bool has(const std::vector<ButtonSpec>& buttons, int result) {
     return std::any_of(buttons.begin(), buttons.end(),
@@ -360,23 +356,8 @@ int MessageBoxW(HWND hWndOwner, LPCWSTR text, LPCWSTR caption, UINT uType) {
         request.buttons = {kOk, kCancel};
         request.cancelResult = IDCANCEL;
         break;
-    case MB_ABORTRETRYIGNORE:
-        request.buttons = {kAbort, kRetry, kIgnore};
-        break;
-    case MB_YESNOCANCEL:
-        request.buttons = {kYes, kNo, kCancel};
-        request.cancelResult = IDCANCEL;
-        break;
     case MB_YESNO:
         request.buttons = {kYes, kNo};
-        break;
-    case MB_RETRYCANCEL:
-        request.buttons = {kRetry, kCancel};
-        request.cancelResult = IDCANCEL;
-        break;
-    case MB_CANCELTRYCONTINUE:
-        request.buttons = {kCancel, kTryAgain, kContinue};
-        request.cancelResult = IDCANCEL;
         break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);

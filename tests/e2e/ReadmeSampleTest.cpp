@@ -1,0 +1,76 @@
+// The README's samples as an author copies them: its catalogue and its description, served by a
+// local site with a signed installer, run through the real Fennick.
+#include "FennickSite.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using e2e::FennickSite;
+
+namespace {
+
+// The first xml sample after the heading in the README.
+std::string readmeSample(const std::string& heading) {
+    std::ifstream in(std::string(FENNICK_SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    const std::size_t section = readme.find("\n" + heading + "\n");
+    const std::size_t begin = readme.find("```xml\n", section);
+    const std::size_t end = readme.find("```", begin + 7);
+    if (section == std::string::npos || begin == std::string::npos || end == std::string::npos)
+        throw std::runtime_error("no xml sample under " + heading);
+    return readme.substr(begin + 7, end - begin - 7);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct SampleCase {
+    const char* locale;
+    bool germanFile; // runtime-de.txt is for German users only
+};
+
+class ReadmeSample : public testing::TestWithParam<SampleCase> {};
+
+} // namespace
+
+TEST_P(ReadmeSample, InstallsBothComponentsAsShown) {
+    testsupport::ScopedEnv lang("LC_ALL", GetParam().locale);
+    FennickSite site({});
+    // The catalogue as shown, with the local site in place of the vendor's address.
+    testsupport::writeFileBytes(site.catalogue(), replaced(readmeSample("## The catalogue"),
+                                                           "https://downloads.example.com/prerequisites/",
+                                                           site.server().url("/files/")));
+    const std::string description = readmeSample("## The component description");
+    site.put("runtime.xml", description);
+    site.put("fonts.xml", replaced(replaced(description, "runtime", "fonts"), "Runtime", "Fonts"));
+    for (const std::string component : {"runtime", "fonts"}) {
+        site.putInstaller(component + "-setup.sh", component);
+        site.put(component + "-de.txt", "Deutsch\n");
+        site.put(component + "64.bin", "64-bit part\n");
+    }
+
+    EXPECT_EQ(site.run({site.catalogue().string()}), 0);
+    const std::string temp = site.tempFolder().string();
+    EXPECT_EQ(site.installerRuns(),
+              (std::vector<std::string>{"runtime /quiet " + temp, "fonts /quiet " + temp}));
+    std::size_t germanFiles = 0, bits64Files = 0;
+    for (const auto& request : site.server().requests()) {
+        germanFiles += request.target.ends_with("-de.txt") ? 1 : 0;
+        bits64Files += request.target.ends_with("64.bin") ? 1 : 0;
+    }
+    EXPECT_EQ(germanFiles, GetParam().germanFile ? 2u : 0u) << "one for each component";
+    EXPECT_EQ(bits64Files, 2u) << "this is a 64-bit system";
+    EXPECT_TRUE(site.leftoverFiles().empty());
+    EXPECT_EQ(site.traceLines().back(), "ExitInstance\t\t0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReadmeSample,
+                         testing::Values(SampleCase{"de_DE.UTF-8", true}, SampleCase{"en_US.UTF-8", false}),
+                         [](const auto& info) { return std::string(info.param.locale).substr(0, 2); });
