@@ -36,6 +36,11 @@ struct SampleCase {
     bool germanFile; // runtime-de.txt is for German users only
 };
 
+// Shows the case by what it means in test lists.
+void PrintTo(const SampleCase& c, std::ostream* os) {
+    *os << c.locale;
+}
+
 class ReadmeSample : public testing::TestWithParam<SampleCase> {};
 
 } // namespace

@@ -62,6 +62,11 @@ struct LocalPathCase {
     const char* local; // below the temporary folder; null: refused
 };
 
+// Shows the case by what it means in test lists.
+void PrintTo(const LocalPathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LocalPathTest : public testing::TestWithParam<LocalPathCase> {};
 
 // Reaches the dialog's local-path rule without a dialog.

@@ -18,6 +18,11 @@ struct SizeCase {
     const char16_t* text;
 };
 
+// Shows the case by what it means in test lists.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.value;
+}
+
 class FormatByteSizeTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(FormatByteSizeTest, TwoDecimalsAndTheLargestUnitBelowTheValue) {

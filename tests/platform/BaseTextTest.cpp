@@ -1,5 +1,6 @@
 // Text rules of the platform base: UTF-16 conversions, the safe formatter, number reading and
 // the comparison without case.
+#include "CaseText.h"
 #include "platform/base/CaseCompare.h"
 #include "platform/base/NumberText.h"
 #include "platform/base/TextFormat.h"
@@ -57,6 +58,11 @@ struct IntCase {
     int expected;
 };
 
+// Shows the case by what it means in test lists.
+void PrintTo(const IntCase& c, std::ostream* os) {
+    testsupport::printCaseText(os, c.text);
+}
+
 class ReadInteger : public testing::TestWithParam<IntCase> {};
 
 TEST_P(ReadInteger, FollowsThePlatformRule) {
@@ -74,6 +80,11 @@ struct FloatCase {
     std::u16string text;
     double expected;
 };
+
+// Shows the case by what it means in test lists.
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    testsupport::printCaseText(os, c.text);
+}
 
 class ReadFloat : public testing::TestWithParam<FloatCase> {};
 
@@ -98,6 +109,13 @@ struct CompareCase {
     std::u16string a, b;
     int sign;
 };
+
+// Shows the case by what it means in test lists.
+void PrintTo(const CompareCase& c, std::ostream* os) {
+    testsupport::printCaseText(os, c.a);
+    *os << " vs ";
+    testsupport::printCaseText(os, c.b);
+}
 
 class CompareNoCase : public testing::TestWithParam<CompareCase> {};
 

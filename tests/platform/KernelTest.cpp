@@ -1,5 +1,6 @@
 // Kernel stand-ins: the private temporary folder, path joining, files and their error codes,
 // the language identifier, the version and the 64-bit test.
+#include "CaseText.h"
 #include "ScopedEnv.h"
 
 #include "platform/base/WideString.h"
@@ -118,6 +119,13 @@ struct CombineCase {
     std::u16string dir, file, expected;
 };
 
+// Shows the case by what it means in test lists.
+void PrintTo(const CombineCase& c, std::ostream* os) {
+    testsupport::printCaseText(os, c.dir);
+    *os << " + ";
+    testsupport::printCaseText(os, c.file);
+}
+
 class PathCombine : public testing::TestWithParam<CombineCase> {};
 
 TEST_P(PathCombine, JoinsByThePlatformRule) {
@@ -210,6 +218,11 @@ struct LocaleCase {
     const char* locale;
     LANGID id;
 };
+
+// Shows the case by what it means in test lists.
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+    *os << c.locale;
+}
 
 class UserLanguage : public testing::TestWithParam<LocaleCase> {};
 

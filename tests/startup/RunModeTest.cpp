@@ -1,5 +1,6 @@
 // The switch of an unattended run: only the first word counts, and the rest stays whole.
 #include "startup/RunMode.h"
+#include "CaseText.h"
 
 #include "platform/base/WideString.h"
 
@@ -12,6 +13,11 @@ struct SwitchCase {
     RunMode mode;
     const char16_t* rest;
 };
+
+// Shows the case by what it means in test lists.
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    testsupport::printCaseText(os, c.commandLine);
+}
 
 class RunModeTest : public testing::TestWithParam<SwitchCase> {};
 

@@ -22,6 +22,11 @@ struct LanguageCase {
     std::u16string contentStart; // up to the folder's name
 };
 
+// Shows the case by what it means in test lists.
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.locale;
+}
+
 class TemporaryFolderCheckTest : public testing::TestWithParam<LanguageCase> {
 protected:
     TemporaryFolderCheckTest() { theApp.m_pfnTaskDialog = &TaskDialog; }
