@@ -25,6 +25,25 @@ free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# make_signer DIR: a CA (DIR/ca.pem) and a code-signing certificate it issued (DIR/signer.pem with
+# DIR/signer.key), made with openssl for two days.
+make_signer() {
+    local dir=$1
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "/CN=Bench CA" \
+        -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign" \
+        -keyout "$dir/ca.key" -out "$dir/ca.pem" 2>/dev/null
+    openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=Bench Publisher" \
+        -keyout "$dir/signer.key" -out "$dir/signer.csr" 2>/dev/null
+    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' >"$dir/signer.ext"
+    openssl x509 -req -in "$dir/signer.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial -days 2 \
+        -extfile "$dir/signer.ext" -out "$dir/signer.pem" 2>/dev/null
+}
+
+# sign_file DIR FILE: FILE.p7s, FILE's detached signature by the certificate make_signer DIR made.
+sign_file() {
+    openssl cms -sign -binary -outform DER -in "$2" -signer "$1/signer.pem" -inkey "$1/signer.key" -out "$2.p7s"
+}
+
 # run_nginx URL: starts nginx with $work/nginx.conf as a child (its id in nginx_pid) and waits
 # until it answers URL; fails, with nginx_pid cleared, when nginx ends or does not answer in 5 s.
 run_nginx() {
