@@ -82,7 +82,7 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
     else if (leavesFolder(name))
         report.error(where,
                      u"file name " + quoted(name) + u" leaves the temporary folder: Fennick refuses it");
-    else if (_wcsicmp(strLocal, kTraceFileName) == 0)
+    else if (NamesTraceFile(u"/", name))
         report.error(where, u"file name " + quoted(name) +
                                 u" is the name of Fennick's trace file: Fennick refuses it");
     else if (const auto slash = std::ranges::find_if(strLocal, IsSeparator); slash != strLocal.end())

@@ -36,14 +36,11 @@ std::u16string JoinedTemporaryPath(const std::u16string& fileName) {
     return szPath;
 }
 
-// The trace file shares the temporary folder, so no download may take its name (in any case of
-// letters, as the platform the names are written for does not tell cases apart).
-bool NamesTraceFile(const std::u16string& fileName) {
-    const std::u16string strPath = JoinedTemporaryPath(fileName);
-    WCHAR szTrace[MAX_PATH] = {0};
-    return !strPath.empty() && GetTempPathW(MAX_PATH, szTrace) != 0 &&
-           PathCombineW(szTrace, szTrace, kTraceFileName) != nullptr &&
-           _wcsicmp(strPath.c_str(), szTrace) == 0;
+// Whether the name would take the trace file's place in the temporary folder.
+bool NamesTraceFileHere(const std::u16string& fileName) {
+    WCHAR szTemp[MAX_PATH] = {0};
+    const DWORD length = GetTempPathW(MAX_PATH, szTemp);
+    return length != 0 && length < MAX_PATH && NamesTraceFile(szTemp, fileName);
 }
 
 } // namespace
@@ -60,7 +57,7 @@ void ReportDownloadFailure(const std::u16string& strAddress, const std::u16strin
 }
 
 std::u16string CMainDlg::TemporaryFilePath(const std::u16string& fileName) {
-    return NamesTraceFile(fileName) ? u"" : JoinedTemporaryPath(fileName);
+    return NamesTraceFileHere(fileName) ? u"" : JoinedTemporaryPath(fileName);
 }
 
 std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
@@ -79,7 +76,7 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         strLocalPath = TemporaryFilePath(fileName);
         // The trace file's name and a name that would leave the temporary folder are refused
         // before anything is written or fetched, the latter as the platform refuses an invalid name.
-        if (NamesTraceFile(fileName))
+        if (NamesTraceFileHere(fileName))
             throw new CTextException(
                 u"", platform::formatWithValue(theApp.GetText(u"E_RESERVED_FILE_NAME_0"), fileName));
         if (strLocalPath.empty()) {

@@ -1,5 +1,9 @@
 #include "install/DownloadNames.h"
 
+#include "app/WriteLog.h"
+#include "platform/base/CaseCompare.h"
+#include "platform/kernel/Path.h"
+
 #include <algorithm>
 
 std::pair<std::u16string, std::u16string> JoinedAddressParts(std::u16string base, std::u16string file) {
@@ -37,4 +41,12 @@ bool IsSafeRelativeName(const std::u16string& name) {
         begin = end + 1;
     }
     return true;
+}
+
+bool NamesTraceFile(const WCHAR* folder, const std::u16string& name) {
+    const std::u16string strName = WithoutLeadingSlashes(name);
+    WCHAR szPath[MAX_PATH] = {0};
+    WCHAR szTrace[MAX_PATH] = {0};
+    return IsSafeRelativeName(strName) && PathCombineW(szPath, folder, strName.c_str()) != nullptr &&
+           PathCombineW(szTrace, folder, kTraceFileName) != nullptr && _wcsicmp(szPath, szTrace) == 0;
 }

@@ -2,6 +2,8 @@
 // The names a download takes: its address under the base address and its name in the temporary
 // folder. Fennick and the catalogue check (fennick-check) both follow these rules.
 
+#include "platform/base/WinTypes.h"
+
 #include <string>
 #include <utility>
 
@@ -22,3 +24,8 @@ std::u16string WithoutLeadingSlashes(const std::u16string& name);
 // Whether a name (its leading "/" already taken off) stays inside the temporary folder: not
 // rooted, no drive, no "..".
 bool IsSafeRelativeName(const std::u16string& name);
+
+// Whether the name would take the trace file's place in folder (a folder path ending in a
+// separator), in any case of letters, as the platform the names are written for does not tell
+// cases apart: the trace file shares the temporary folder, so no download may take its name.
+bool NamesTraceFile(const WCHAR* folder, const std::u16string& name);

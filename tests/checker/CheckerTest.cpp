@@ -168,6 +168,11 @@ std::vector<FaultCase> faultCases() {
          desc +
              "6: error: file name \"/fennick.LOG\" is the name of Fennick's trace file: Fennick refuses it",
          1, "1 error, 0 warnings"},
+        {"trace file named through a dot folder", "", "", "  <run", "  <file>./FENNICK.LOG</file>\n  <run",
+         [](const ComponentSite& site) { site.put("FENNICK.LOG", "log"); },
+         desc +
+             "6: error: file name \"./FENNICK.LOG\" is the name of Fennick's trace file: Fennick refuses it",
+         1, "1 error, 0 warnings"},
         {"run entry not in the file list", "", "", "<run mainFile=\"true\" cmdLine=\"/quiet\"/>",
          "<run cmdLine=\"/quiet\">other.sh</run>", nullptr,
          desc + "6: error: the run entry \"other.sh\" is not in the file list", 1, "1 error, 0 warnings"},
