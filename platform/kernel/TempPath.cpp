@@ -12,9 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-std::string baseFolder() {
+std::string platform::temporaryBaseFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
     while (base.size() > 1 && base.back() == '/')
@@ -22,8 +20,10 @@ std::string baseFolder() {
     return base;
 }
 
+namespace {
+
 std::string folderPath() {
-    const std::string base = baseFolder();
+    const std::string base = platform::temporaryBaseFolder();
     return base + (base == "/" ? "" : "/") + "fennick-" + std::to_string(::geteuid());
 }
 

@@ -14,6 +14,10 @@ DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
 
 namespace platform {
 
+// The folder the user's temporary folder lies in: TMPDIR when it names an absolute path, else
+// /tmp; without a trailing "/" (but "/" itself).
+std::string temporaryBaseFolder();
+
 // Why GetTempPathW refuses the user's temporary folder, in English words that follow the folder's
 // name ("is a symbolic link", "is open to group or others", ...); empty when the folder is fine.
 // folder receives the folder's path, ending in "/", in either case.

@@ -1,23 +1,16 @@
 #include "platform/shell/DescriptorName.h"
 
-#include <cstdlib>
+#include "platform/kernel/TempPath.h"
+
 #include <unistd.h>
 #include <vector>
 
 namespace platform {
 
-namespace {
-
-std::string baseFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
-}
-
-} // namespace
-
 std::unique_ptr<DescriptorName> DescriptorName::make(int fd, const std::string& fileName) {
     // mkdtemp makes the folder with a name nobody can guess, for this user alone.
-    std::string pattern = baseFolder() + "/fennick-start-XXXXXX";
+    const std::string base = temporaryBaseFolder();
+    std::string pattern = base + (base == "/" ? "" : "/") + "fennick-start-XXXXXX";
     std::vector<char> folder(pattern.begin(), pattern.end());
     folder.push_back(0);
     if (::mkdtemp(folder.data()) == nullptr)

@@ -25,12 +25,6 @@ std::string readmeSample(const std::string& heading) {
     return readme.substr(begin + 7, end - begin - 7);
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 struct SampleCase {
     const char* locale;
     bool germanFile; // runtime-de.txt is for German users only
@@ -49,12 +43,14 @@ TEST_P(ReadmeSample, InstallsBothComponentsAsShown) {
     testsupport::ScopedEnv lang("LC_ALL", GetParam().locale);
     FennickSite site({});
     // The catalogue as shown, with the local site in place of the vendor's address.
-    testsupport::writeFileBytes(site.catalogue(), replaced(readmeSample("## The catalogue"),
-                                                           "https://downloads.example.com/prerequisites/",
-                                                           site.server().url("/files/")));
+    testsupport::writeFileBytes(site.catalogue(),
+                                testsupport::replacedAll(readmeSample("## The catalogue"),
+                                                         "https://downloads.example.com/prerequisites/",
+                                                         site.server().url("/files/")));
     const std::string description = readmeSample("## The component description");
     site.put("runtime.xml", description);
-    site.put("fonts.xml", replaced(replaced(description, "runtime", "fonts"), "Runtime", "Fonts"));
+    site.put("fonts.xml", testsupport::replacedAll(testsupport::replacedAll(description, "runtime", "fonts"),
+                                                   "Runtime", "Fonts"));
     for (const std::string component : {"runtime", "fonts"}) {
         site.putInstaller(component + "-setup.sh", component);
         site.put(component + "-de.txt", "Deutsch\n");

@@ -114,12 +114,6 @@ std::size_t failureLines(const std::string& diagnostics) {
     return count;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 class SequenceTest : public testing::Test {
 protected:
     SequenceTest() {
@@ -143,7 +137,8 @@ protected:
     // A description that installs name.sh, signed, with its two files.
     void putComponent(const std::string& name, int exitCode) {
         m_site.putInstaller(name + ".sh", m_records.path(), {.exitCode = exitCode});
-        m_site.put(name + ".xml", "<prerequisite>" + replaced(kInstall, "setup", name) + "</prerequisite>");
+        m_site.put(name + ".xml",
+                   "<prerequisite>" + replacedAll(kInstall, "setup", name) + "</prerequisite>");
     }
 
     // What the run left in the temporary folder besides the trace file.
@@ -227,11 +222,11 @@ TEST_P(ComponentTest, RunsThroughItsStepsAndLeavesNothingBehind) {
     std::string upper = digest;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return std::toupper(ch); });
     const auto filledIn = [&](std::string text) {
-        text = replaced(text, "{WORK}", m_env.work.path().string());
-        text = replaced(text, "{SETUP_SHA256_UPPER}", upper);
-        text = replaced(text, "{SETUP_SHA256}", digest);
-        text = replaced(text, "{BASE}", m_site.baseUri());
-        return replaced(text, "{TEMP}", m_env.tempFolder().string());
+        text = replacedAll(text, "{WORK}", m_env.work.path().string());
+        text = replacedAll(text, "{SETUP_SHA256_UPPER}", upper);
+        text = replacedAll(text, "{SETUP_SHA256}", digest);
+        text = replacedAll(text, "{BASE}", m_site.baseUri());
+        return replacedAll(text, "{TEMP}", m_env.tempFolder().string());
     };
     if (!c.description.empty())
         m_site.put("c.xml",

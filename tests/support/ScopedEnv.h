@@ -52,4 +52,7 @@ std::string readFileBytes(const std::filesystem::path& path);
 // Writes bytes to a file, replacing it.
 void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// text with every from replaced by to, left to right; what a replacement brings is not searched again.
+std::string replacedAll(std::string text, const std::string& from, const std::string& to);
+
 } // namespace testsupport
