@@ -53,27 +53,36 @@ std::string ensurePrivateFolder(const std::string& dir) {
 }
 
 // The folder as checked last, with what named it. Every trace line and every download asks for
-// the folder, so it is checked once per process, and again only when TMPDIR (or the user) changes.
+// the folder, so it is checked once per process, and again only when TMPDIR changes; the answer
+// for an unchanged TMPDIR costs no system call and no allocation. (The process's user is part of
+// the folder's name, but a process of Fennick never changes its user.)
 struct CheckedFolder {
     std::optional<std::string> tmpdir;
-    uid_t uid = 0;
     std::u16string path;
 };
 
-std::optional<std::u16string> privateFolder() {
+// Copies the folder into buffer (with its terminator) when it fits; its length, or 0 (the last
+// error set) when it is not safe.
+DWORD privateFolder(DWORD bufferLength, LPWSTR buffer) {
     static std::mutex lock;
     static std::optional<CheckedFolder> checked;
     const char* tmp = std::getenv("TMPDIR");
-    const std::optional<std::string> tmpdir = tmp ? std::optional<std::string>(tmp) : std::nullopt;
-    const uid_t uid = ::geteuid();
     const std::lock_guard<std::mutex> held(lock);
-    if (checked && checked->tmpdir == tmpdir && checked->uid == uid)
-        return checked->path;
-    const std::string dir = folderPath();
-    if (!ensurePrivateFolder(dir).empty())
-        return std::nullopt; // a refusal is not kept: the next call checks again
-    checked = CheckedFolder{tmpdir, uid, platform::toWide(dir + "/")};
-    return checked->path;
+    const bool same =
+        checked && (tmp == nullptr ? !checked->tmpdir : checked->tmpdir && *checked->tmpdir == tmp);
+    if (!same) {
+        const std::string dir = folderPath();
+        if (!ensurePrivateFolder(dir).empty())
+            return 0; // a refusal is not kept: the next call checks again
+        checked =
+            CheckedFolder{tmp ? std::optional<std::string>(tmp) : std::nullopt, platform::toWide(dir + "/")};
+    }
+    const std::u16string& path = checked->path;
+    if (buffer == nullptr || bufferLength < path.size() + 1)
+        return static_cast<DWORD>(path.size() + 1);
+    path.copy(buffer, path.size());
+    buffer[path.size()] = 0;
+    return static_cast<DWORD>(path.size());
 }
 
 } // namespace
@@ -84,13 +93,5 @@ std::string platform::temporaryFolderProblem(std::string& folder) {
 }
 
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
-    const std::optional<std::u16string> folder = privateFolder();
-    if (!folder)
-        return 0;
-    const std::u16string& path = *folder;
-    if (buffer == nullptr || bufferLength < path.size() + 1)
-        return static_cast<DWORD>(path.size() + 1);
-    path.copy(buffer, path.size());
-    buffer[path.size()] = 0;
-    return static_cast<DWORD>(path.size());
+    return privateFolder(bufferLength, buffer);
 }
