@@ -3,6 +3,7 @@
 // to the user, else in a private folder beside the temporary folder; never made on what stands in its way.
 #include "ScopedEnv.h"
 
+#include "platform/kernel/Descriptor.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/Mutex.h"
@@ -85,20 +86,13 @@ namespace {
 class ForeignHolder {
 public:
     explicit ForeignHolder(const fs::path& file)
-        : m_fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~ForeignHolder() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ForeignHolder(const ForeignHolder&) = delete;
-    ForeignHolder& operator=(const ForeignHolder&) = delete;
+        : m_fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)),
+          m_held(m_fd.valid() && ::flock(m_fd.get(), LOCK_EX | LOCK_NB) == 0) {}
     bool held() const { return m_held; }
 
 private:
-    int m_fd;
-    bool m_held = false;
+    platform::Descriptor m_fd;
+    bool m_held;
 };
 
 enum class Runtime { Unset, Relative, Missing, OpenToOthers, Link, OtherOwner };
