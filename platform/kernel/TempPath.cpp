@@ -1,7 +1,6 @@
 #include "platform/kernel/TempPath.h"
 
 #include "platform/base/WideString.h"
-#include "platform/kernel/LastError.h"
 #include "platform/kernel/PrivateFolder.h"
 
 #include <cstdlib>
