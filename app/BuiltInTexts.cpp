@@ -96,6 +96,14 @@ constexpr BUILTIN_TEXT kTexts[] = {
      u"Fennick dann erneut.",
      u"Another installation is already running. Please wait until it has finished, then start Fennick "
      u"again."},
+    {u"E_SINGLE_RUN_LOCK_UNUSABLE", u"Installationssperre nicht verwendbar", u"Installation Lock Not Usable"},
+    {u"E_SINGLE_RUN_LOCK_UNUSABLE_0",
+     u"Die Sperre \"%s\", die nur eine Installation zur selben Zeit zulässt, kann nicht verwendet werden: "
+     u"Sie muss eine gewöhnliche Datei in einem Ordner sein, der Ihnen gehört und auf den sonst niemand "
+     u"zugreifen darf.\r\nDie Installation wird abgebrochen.",
+     u"The lock \"%s\", which lets only one installation run at a time, cannot be used: it must be a plain "
+     u"file in a folder that belongs to you and that nobody else may access.\r\nThe installation will be "
+     u"terminated."},
 };
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include "app/Diagnostics.h"
 
+#include "platform/base/TextFormat.h"
+#include "platform/base/WideString.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/Mutex.h"
@@ -26,12 +28,34 @@ INT_PTR RunAsMainWindow(CWinApp& app, CDialog& dlg) {
     return nResult;
 }
 
+constexpr const char16_t* kSingleRunName = u"Local\\Tarvena.Fennick.Installation";
+
+// A lock that cannot be made would let a second run install beside this one, so the run stops.
+void ReportSingleRunLockFailure(CFennickApp& app) {
+    std::string strPath;
+    std::string strProblem = platform::mutexProblem(kSingleRunName, strPath);
+    if (strProblem.empty())
+        strProblem = "it could not be taken";
+    Diagnose(u"the single-run lock " + platform::toWide(strPath) + u" cannot be used: " +
+             platform::toWide(strProblem) + u"; the installation stops");
+    app.ShowMessage(
+        app.GetText(u"TITLE"), app.GetText(u"E_SINGLE_RUN_LOCK_UNUSABLE"),
+        platform::formatWithValue(app.GetText(u"E_SINGLE_RUN_LOCK_UNUSABLE_0"), platform::toWide(strPath)),
+        TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
+}
+
 // Two runs of one user share the temporary folder and its file names, so only one may install at a
-// time. FALSE, after telling the user, when another run holds the name; otherwise mutex holds it
-// for this run (or stays empty when no lock could be made: the run goes on as it always did).
+// time. FALSE, after telling the user, when another run holds the name or no lock could be made;
+// otherwise mutex holds it for this run.
 BOOL HoldSingleRun(CFennickApp& app, platform::UniqueHandle& mutex) {
-    mutex.reset(CreateMutexW(nullptr, FALSE, u"Local\\Tarvena.Fennick.Installation"));
-    if (GetLastError() != ERROR_ALREADY_EXISTS)
+    HANDLE hMutex = CreateMutexW(nullptr, FALSE, kSingleRunName);
+    const DWORD dwError = GetLastError();
+    mutex.reset(hMutex);
+    if (hMutex == nullptr) {
+        ReportSingleRunLockFailure(app);
+        return FALSE;
+    }
+    if (dwError != ERROR_ALREADY_EXISTS)
         return TRUE;
     Diagnose(u"another installation of this user is running; this one ends");
     app.ShowMessage(app.GetText(u"TITLE"), app.GetText(u"E_INSTALLATION_RUNNING"),

@@ -1,15 +1,12 @@
 #include "platform/kernel/TempPath.h"
 
 #include "platform/base/WideString.h"
-#include "platform/kernel/LastError.h"
+#include "platform/kernel/PrivateFolder.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 std::string platform::temporaryBaseFolder() {
@@ -20,36 +17,23 @@ std::string platform::temporaryBaseFolder() {
     return base;
 }
 
+std::string platform::temporaryBaseEntry(const std::string& name) {
+    const std::string base = temporaryBaseFolder();
+    return base + (base == "/" ? "" : "/") + name;
+}
+
 namespace {
 
 std::string folderPath() {
-    const std::string base = platform::temporaryBaseFolder();
-    return base + (base == "/" ? "" : "/") + "fennick-" + std::to_string(::geteuid());
+    return platform::temporaryBaseEntry("fennick-" + std::to_string(::geteuid()));
 }
 
-// Checks that the folder is really private; makes it first when it is missing. The common case, a
-// folder made earlier, costs one lstat. What is wrong with it, or empty, with the last error set.
+// Checks that the folder is really private; makes it first when it is missing. What is wrong with
+// it, or empty, with the last error set.
 std::string ensurePrivateFolder(const std::string& dir) {
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0) {
-        if (errno != ENOENT || (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ||
-            ::lstat(dir.c_str(), &st) != 0) {
-            const int error = errno;
-            platform::setLastErrorFromErrno();
-            return std::string("cannot be made: ") + std::strerror(error);
-        }
-    }
-    SetLastError(ERROR_ACCESS_DENIED);
-    if (S_ISLNK(st.st_mode))
-        return "is a symbolic link";
-    if (!S_ISDIR(st.st_mode))
-        return "is not a folder";
-    if (st.st_uid != ::geteuid())
-        return "belongs to user " + std::to_string(st.st_uid);
-    if ((st.st_mode & 077) != 0)
-        return "is open to group or others";
-    SetLastError(ERROR_SUCCESS);
-    return "";
+    std::string problem;
+    platform::openPrivateFolder(dir, true, problem);
+    return problem;
 }
 
 // The folder as checked last, with what named it. Every trace line and every download asks for

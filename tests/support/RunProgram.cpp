@@ -21,22 +21,18 @@ namespace testsupport {
 
 namespace {
 
-// An override "NAME=value" sets the variable, a bare "NAME" removes it.
+// An override "NAME=value" sets the variable, a bare "NAME" removes it; of several overrides of one
+// name, the last one counts.
 std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
     std::vector<std::string> environment;
-    auto nameOf = [](const std::string& o) { return o.substr(0, o.find('=')) + "="; };
-    auto overridden = [&](const std::string& entry) {
-        for (const std::string& o : overrides)
-            if (entry.rfind(nameOf(o), 0) == 0)
-                return true;
-        return false;
-    };
     for (char** e = environ; *e != nullptr; ++e)
-        if (!overridden(*e))
-            environment.emplace_back(*e);
-    for (const std::string& o : overrides)
+        environment.emplace_back(*e);
+    for (const std::string& o : overrides) {
+        const std::string prefix = o.substr(0, o.find('=')) + "=";
+        std::erase_if(environment, [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
         if (o.find('=') != std::string::npos)
             environment.push_back(o);
+    }
     return environment;
 }
 

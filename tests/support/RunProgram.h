@@ -14,8 +14,8 @@ struct ProgramRun {
 };
 
 // Runs program with arguments in workingFolder, its environment this process's with the
-// "NAME=value" entries of overrides in place and the variables of bare "NAME" entries removed;
-// waits at most thirty seconds.
+// "NAME=value" entries of overrides in place and the variables of bare "NAME" entries removed (of
+// several entries of one name, the last counts); waits at most thirty seconds.
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder, const std::vector<std::string>& overrides);
 
