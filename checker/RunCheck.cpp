@@ -29,8 +29,12 @@ struct ComInitialization {
 // Empty when the file can be opened for reading, else why not.
 std::string unreadable(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status))
         return "it is a folder";
+    // A pipe or a device would hold the check waiting for bytes that may never come.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "it is not a regular file";
     const std::u16string widePath = platform::toWide(path);
     platform::UniqueHandle file(openForReading(widePath));
     return file.valid() ? std::string() : platform::toUtf8(systemText(GetLastError()));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using testsupport::ComponentSite;
@@ -300,6 +301,8 @@ TEST_F(CheckerTest, TheDemoSitePasses) {
 
 TEST_F(CheckerTest, WhatKeepsItFromRunningGivesTwo) {
     writeSite(kCatalogue, kDescription);
+    // Nobody writes into the pipe: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo((m_home.path() / "pipe.xml").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> arguments;
         std::string expected;
@@ -308,6 +311,7 @@ TEST_F(CheckerTest, WhatKeepsItFromRunningGivesTwo) {
          "fennick-check: the catalogue missing.xml cannot be read: The system cannot find the file "
          "specified."},
         {{"machine"}, "fennick-check: the catalogue machine cannot be read: it is a folder"},
+        {{"pipe.xml"}, "fennick-check: the catalogue pipe.xml cannot be read: it is not a regular file"},
         {{}, "fennick-check: no catalogue named"},
         {{"Prerequisites.xml", "--site", "x", "--online"},
          "fennick-check: --site and --online exclude each other"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using e2e::Component;
 using e2e::FennickSite;
@@ -147,6 +148,15 @@ TEST(FennickRun, ABrokenCatalogueOnTheCommandLineIsNamedAndPrerequisitesXmlReadI
                   "Fennick: the catalogue " + broken.string() +
                   ", line 3, column 13: Opening and ending tag mismatch: components line 2 and "
                   "catalogue; reading Prerequisites.xml instead"});
+
+    // A pipe nobody writes into is no catalogue: refused at once, not waited for.
+    const auto pipe = site.root() / "pipe.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(site.run({pipe.string()}), 0);
+    EXPECT_EQ(site.installerRuns().size(), 2u) << "the catalogue in the working folder was read";
+    EXPECT_EQ(site.diagnostics(),
+              std::vector<std::string>{"Fennick: the catalogue " + pipe.string() +
+                                       ": Not a regular file; reading Prerequisites.xml instead"});
 
     // A name that is no file is the ordinary way to the default catalogue: nothing to say.
     EXPECT_EQ(site.run({(site.root() / "absent.xml").string()}), 0);
