@@ -6,6 +6,7 @@
 #include "checker/FileAccess.h"
 #include "checker/SiteFileCheck.h"
 #include "checker/SiteSource.h"
+#include "net/DownloadToFile.h"
 #include "platform/base/WideString.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
@@ -50,7 +51,8 @@ void reportParseError(const platform::XmlParseError& error, const std::u16string
 
 void checkComponent(const CatalogueComponent& entry, SiteSource& site, bool bMachine, CheckReport& report) {
     const COMPONENT& component = entry.component;
-    const SiteFile fetched = site.fetch(component.strFile);
+    // Fennick bounds a description as it downloads it, and so does the check.
+    const SiteFile fetched = site.fetch(component.strFile, kDescriptionSizeLimit);
     const std::u16string file = site.displayName(component.strFile);
     if (fetched.strLocalPath.empty()) {
         report.error(entry.where, u"the description of component \"" + component.strName + u"\" (" + file +

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::ComponentSite;
@@ -251,6 +252,46 @@ TEST_F(CheckerTest, OnlineFetchesThroughTheEngineAndNamesAddresses) {
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_TRUE(reports(run, "Prerequisites.xml:4: error: the description of component \"Tool\" (" +
                                  m_site.baseUri() + "/missing.xml) cannot be had: HttpQueryInfo"));
+}
+
+TEST_F(CheckerTest, ADescriptionOverFennicksBoundCannotBeHad) {
+    const std::string tooLarge = "The file is larger than the allowed 16777216 bytes.";
+    // The description padded to a given size with comments of 64 bytes each (a text of megabytes
+    // in one piece would be refused by the parser for its own reasons); it stays well-formed.
+    const auto padded = [](std::size_t size) {
+        std::string text = filled(kDescription, "@DIGEST@", kInstallerDigest);
+        const std::string comment = "<!--" + std::string(56, 'x') + "-->\n";
+        std::string padding;
+        while (text.size() + padding.size() + comment.size() <= size)
+            padding += comment;
+        text.insert(text.find("</prerequisite>"), padding);
+        return text + std::string(size - text.size(), '\n');
+    };
+    for (const std::size_t size : {std::size_t{16} << 20, (std::size_t{16} << 20) + 1}) {
+        const bool over = size > (std::size_t{16} << 20);
+        writeSite(kCatalogue, kDescription);
+        m_site.put("tool.xml", padded(size));
+        for (const auto& where : {std::vector<std::string>{"--site", siteFolder().string()}, {"--online"}}) {
+            std::vector<std::string> arguments{"Prerequisites.xml"};
+            arguments.insert(arguments.end(), where.begin(), where.end());
+            const ProgramRun run = check(arguments);
+            SCOPED_TRACE(where[0] + " " + std::to_string(size));
+            EXPECT_EQ(run.exitCode, over ? 1 : 0) << run.output;
+            EXPECT_EQ(reports(run, "Prerequisites.xml:4: error: the description of component \"Tool\" ("),
+                      over);
+            EXPECT_EQ(reports(run, tooLarge), over);
+        }
+    }
+
+    // A site that never ends its description: the download stops at the bound and keeps nothing.
+    ComponentSite endless(machine(), {{"/files/tool.xml", "/endless"}});
+    testsupport::writeFileBytes(m_home.path() / "Prerequisites.xml",
+                                filled(kCatalogue, "@BASE@", endless.baseUri() + "/"));
+    const ProgramRun run = check({"Prerequisites.xml", "--online"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(reports(run, "(" + endless.baseUri() + "/tool.xml) cannot be had: InternetReadFile"));
+    EXPECT_TRUE(reports(run, tooLarge));
+    EXPECT_TRUE(fs::is_empty(m_home.path() / "tmp" / ("fennick-" + std::to_string(::getuid()))));
 }
 
 TEST_F(CheckerTest, MachineSaysWhatFennickWouldDoHere) {
