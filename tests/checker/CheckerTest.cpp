@@ -165,6 +165,11 @@ std::vector<FaultCase> faultCases() {
          desc +
              "6: error: file name \"x64\\..\\..\\evil.txt\" leaves the temporary folder: Fennick refuses it",
          1, "1 error, 0 warnings"},
+        {"file name no path can hold", "", "", "  <run",
+         "  <file>" + std::string(300, 'n') + "</file>\n  <run", nullptr,
+         desc + "6: error: file with a name of 300 characters, longer than the 259 a path may have: Fennick "
+                "refuses the description",
+         1, "1 error, 0 warnings"},
         {"file named like the trace file", "", "", "  <run", "  <file>/fennick.LOG</file>\n  <run",
          [](const ComponentSite& site) { site.put("fennick.LOG", "log"); },
          desc +
