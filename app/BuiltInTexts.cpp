@@ -30,6 +30,9 @@ constexpr BUILTIN_TEXT kTexts[] = {
      u"Hexadezimalziffern.",
      u"The description \"%s\" is faulty: the sha256 attribute of a file does not hold exactly 64 "
      u"hexadecimal digits."},
+    {u"E_DESCRIPTION_NAME_TOO_LONG_0",
+     u"Die Beschreibung \"%s\" ist fehlerhaft: Der Name einer Datei ist länger als 259 Zeichen.",
+     u"The description \"%s\" is faulty: the name of a file is longer than 259 characters."},
     {u"E_RESERVED_FILE_NAME_0",
      u"Der Dateiname \"%s\" ist der Protokolldatei dieses Programms vorbehalten; die Datei wird nicht "
      u"heruntergeladen.",

@@ -129,9 +129,9 @@ BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowPro
 std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& strFile,
                                                          const std::u16string& strLocalPath) {
     std::u16string strLoadError;
-    std::u16string strFault;
-    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError, &strFault);
-    if (strLoadError.empty() && strFault.empty())
+    DESCRIPTION_FAULT fault;
+    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError, &fault);
+    if (strLoadError.empty() && fault.textKey.empty())
         return pPrerequisite;
     const std::u16string strAddress = DownloadAddress(m_strBaseUri, strFile);
     if (!strLoadError.empty())
@@ -141,9 +141,8 @@ std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& s
             u"the description could not be read: " + strLoadError);
     else
         // A description with a fault of its own fails as its download would.
-        ReportDownloadFailure(
-            strAddress, platform::formatWithValue(TableText(u"E_DESCRIPTION_INVALID_DIGEST_0"), strFile),
-            u"the description does not load: " + strFault);
+        ReportDownloadFailure(strAddress, platform::formatWithValue(TableText(fault.textKey), strFile),
+                              u"the description does not load: " + fault.strDetail);
     return nullptr;
 }
 

@@ -99,6 +99,20 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     return run;
 }
 
+ProgramRun runProgramWritingTo(const fs::path& program, const std::vector<std::string>& arguments,
+                               const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                               const fs::path& standardOutput) {
+    TempFolder errorFolder;
+    const fs::path errorFile = errorFolder.path() / "errors";
+    writeFileBytes(errorFile, "");
+    const pid_t pid = startProgram(program, arguments, workingFolder, overrides, standardOutput.string(),
+                                   errorFile.string());
+    ProgramRun run;
+    run.exitCode = waitBounded(pid, std::chrono::seconds(30));
+    run.output = readFileBytes(errorFile);
+    return run;
+}
+
 ProgramRun runProgramOnTerminal(const fs::path& program, const std::vector<std::string>& arguments,
                                 const fs::path& workingFolder, const std::vector<std::string>& overrides) {
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);

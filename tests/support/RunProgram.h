@@ -19,6 +19,14 @@ struct ProgramRun {
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder, const std::vector<std::string>& overrides);
 
+// As runProgram, with standard output into the file at standardOutput (such as /dev/full) and
+// output holding what went to standard error.
+ProgramRun runProgramWritingTo(const std::filesystem::path& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workingFolder,
+                               const std::vector<std::string>& overrides,
+                               const std::filesystem::path& standardOutput);
+
 // As runProgram, with standard error on a terminal of its own (a pseudo-terminal) and standard
 // output on /dev/null; output is what the terminal received.
 ProgramRun runProgramOnTerminal(const std::filesystem::path& program,
