@@ -405,6 +405,20 @@ TEST(FennickReportWriting, APathThatCannotBeWrittenIsOneLineAndChangesNoStatus) 
     }
 }
 
+TEST(FennickReportSchema, TakesTheReadmeSample) {
+    // The first json sample after the heading in the README.
+    const std::string readme = readFileBytes(fs::path(FENNICK_SOURCE_DIR) / "README.md");
+    const auto heading = readme.find("### A report for deployment tools");
+    ASSERT_NE(heading, std::string::npos);
+    const auto start = readme.find("```json\n", heading);
+    ASSERT_NE(start, std::string::npos);
+    const auto end = readme.find("```\n", start + 8);
+    testsupport::TempFolder folder;
+    const fs::path sample = folder.path() / "sample.json";
+    testsupport::writeFileBytes(sample, readme.substr(start + 8, end - start - 8));
+    EXPECT_EQ(schemaFaults({sample}), "");
+}
+
 TEST(FennickReportWriting, NamesFromTheCatalogueReachAJsonReaderAsTheyAre) {
     // Every kind of character a name may bring: quotes, a backslash, control characters (by
     // reference, as XML takes them), DEL, a C1 control, a line separator, markup, letters beyond

@@ -103,6 +103,22 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     return run;
 }
 
+ProgramRun runProgramApart(const fs::path& program, const std::vector<std::string>& arguments,
+                           const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                           std::string& errors, std::chrono::seconds limit) {
+    TempFolder outputFolder;
+    const fs::path outputFile = outputFolder.path() / "output";
+    const fs::path errorFile = outputFolder.path() / "errors";
+    writeFileBytes(errorFile, "");
+    const pid_t pid =
+        startProgram(program, arguments, workingFolder, overrides, outputFile.string(), errorFile.string());
+    ProgramRun run;
+    run.exitCode = waitBounded(pid, limit);
+    run.output = readFileBytes(outputFile);
+    errors = readFileBytes(errorFile);
+    return run;
+}
+
 ProgramRun runProgramOnTerminal(const fs::path& program, const std::vector<std::string>& arguments,
                                 const fs::path& workingFolder, const std::vector<std::string>& overrides) {
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
