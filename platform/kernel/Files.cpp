@@ -399,10 +399,15 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
                             ? ::rename(from.c_str(), to.c_str())
                             : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     if (renamed != 0) {
-        if (errno == EEXIST)
+        const int error = errno;
+        struct stat st {};
+        // A missing name is the file's when it is gone, else the new name's folder.
+        const bool sourceThere = ::lstat(from.c_str(), &st) == 0;
+        errno = error;
+        if (error == EEXIST)
             SetLastError(ERROR_ALREADY_EXISTS);
         else
-            setLastErrorForPath(errno == ENOENT ? from : to);
+            setLastErrorForPath(error == ENOENT && !sourceThere ? from : to);
         return FALSE;
     }
     if (flags & MOVEFILE_WRITE_THROUGH) {
