@@ -75,6 +75,22 @@ void ShowInstallationError(const std::u16string& strContent) {
                        TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
 }
 
+// What an installer that ended with another code than 0 means for its component.
+RunReport::Outcome FailedInstallerOutcome(DWORD dwExitCode) {
+    if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED)
+        return RunReport::Outcome::RebootInitiated;
+    if (dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
+        return RunReport::Outcome::RebootRequired;
+    return RunReport::Outcome::Failed;
+}
+
+// Tells the report, when there is one, how the installer ended: its status as it came, and what
+// that means for its component.
+void ReportInstallerEnd(HANDLE hProcess, RunReport::Outcome outcome) {
+    if (theApp.m_report.Active())
+        theApp.m_report.InstallerEnded(platform::processEndStatus(hProcess), outcome);
+}
+
 // The system's text for the code; empty when it has none.
 std::u16string SystemText(DWORD dwError) {
     WCHAR szSystemText[1024] = {0};
@@ -94,6 +110,8 @@ void ShowInstallationError(DWORD dwError) {
 } // namespace
 
 void CMainDlg::Begin() {
+    // The run got past every message before its components.
+    theApp.m_report.ForgetRunFailure();
     BOOL bFailed = FALSE;
     int nIndex = 0;
     for (const COMPONENT& component : *m_pComponents) {
@@ -193,10 +211,13 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         SetLastError(ERROR_INVALID_HANDLE);
     } else if (WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
-        if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
+        if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0) {
+            ReportInstallerEnd(process.get(), RunReport::Outcome::Installed);
             return TRUE;
+        }
         Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
                                         strRunFile, dwExitCode));
+        ReportInstallerEnd(process.get(), FailedInstallerOutcome(dwExitCode));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
             theApp.m_bRebootRequested = TRUE;
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
@@ -209,6 +230,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
 
 BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Start)");
+    theApp.m_report.StartComponent(nIndex);
+    BOOL bPresent = FALSE;
     m_strComponentName = component.strName;
     SetStatusImage(nIndex, 0);
     m_strCurrentPrereq =
@@ -227,7 +250,8 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     } else {
         // Step 2: present already?
         Trace(u"(Step 2)");
-        if (!pPrerequisite->CheckConditions()) {
+        bPresent = pPrerequisite->CheckConditions();
+        if (!bPresent) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.
             Trace(u"(Step 3)");
@@ -272,6 +296,9 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Step 6)");
     SetStatusImage(nIndex, 1);
     Trace(u"(End)");
+    theApp.m_report.EndComponent(!bResult   ? RunReport::Outcome::Failed
+                                 : bPresent ? RunReport::Outcome::Present
+                                            : RunReport::Outcome::Installed);
     if (!bResult)
         EndDialog(IDABORT);
     return bResult;

@@ -242,6 +242,9 @@ public:
     bool ServerFailed() const { return m_serverFailed; }
     // Whether the last try failed for a transfer below the low-speed limit.
     bool TooSlow() const { return m_tooSlow; }
+    // The body bytes the file holds now, and their digest (taken when a digest or the facts are asked for).
+    ULONGLONG Received() const { return m_received; }
+    std::string Digest() const { return m_digest.hex(); }
 
 private:
     HINTERNET OpenRequest(bool resuming);
@@ -355,7 +358,8 @@ void Download::Transfer(HINTERNET request, ULONGLONG total) {
             return;
         if (m_file.valid())
             WriteBlock(m_file.get(), buffer.data(), read);
-        if (!m_options.sha256.empty())
+        // One pass: the digest is taken from the block as it is written.
+        if (!m_options.sha256.empty() || m_options.facts != nullptr)
             m_digest.update(buffer.data(), read);
         m_received += read;
         CheckBounds(nextSpaceCheck, speed);
@@ -453,6 +457,24 @@ bool IsTransient(const CSystemException& failure) {
     }
 }
 
+// Tells a download's facts when it ends, whichever way it leaves.
+struct TellingFacts {
+    TellingFacts(const Download& download, DownloadFacts* facts)
+        : download(download), facts(facts), start(Clock::now()) {}
+    ~TellingFacts() {
+        if (facts == nullptr)
+            return;
+        facts->bytes = download.Received();
+        facts->sha256 = download.Digest();
+        facts->retries = retries;
+        facts->seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const Download& download;
+    DownloadFacts* facts;
+    Clock::time_point start;
+    int retries = 0;
+};
+
 } // namespace
 
 BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16string localPath,
@@ -477,7 +499,9 @@ BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16s
 
     // 4.-12. One try, and for a transient failure up to kMaxRetries more.
     Download download(internet.get(), url, *settings, localPath, callback, context, options, tuning);
+    TellingFacts told(download, options.facts);
     for (int retry = 1;; ++retry) {
+        told.retries = retry - 1;
         const auto pause = tuning.retryPause * (1 << (retry - 1));
         try {
             const ULONGLONG received = download.Try();

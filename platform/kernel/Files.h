@@ -67,6 +67,15 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPoi
 
 BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFileW(LPCWSTR fileName);
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// Gives the file existing the name newName on the same file system. With MOVEFILE_REPLACE_EXISTING
+// a file (or link) of that name is replaced in one step, so a reader finds the old file or the new
+// one, never neither; without it an existing name fails with ERROR_ALREADY_EXISTS. With
+// MOVEFILE_WRITE_THROUGH the call returns once the new name is on disk.
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags);
 DWORD GetFileAttributesW(LPCWSTR fileName);
 
 namespace platform {

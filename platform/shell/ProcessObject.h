@@ -36,6 +36,9 @@ public:
     // nullopt while it runs.
     std::optional<DWORD> exitCode();
 
+    // The status the child ended with, before a reboot request is read into it; nullopt while it runs.
+    std::optional<DWORD> endStatus();
+
 private:
     // One waitpid with the given options; true when the child has been reaped now or before.
     bool reap(int options);
@@ -43,6 +46,7 @@ private:
     pid_t m_pid;
     bool m_rebootFlagBefore;
     std::optional<DWORD> m_exitCode;
+    std::optional<DWORD> m_endStatus;
     std::unique_ptr<DescriptorName> m_name;
 };
 

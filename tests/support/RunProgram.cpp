@@ -99,17 +99,41 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     return run;
 }
 
-ProgramRun runProgramWritingTo(const fs::path& program, const std::vector<std::string>& arguments,
-                               const fs::path& workingFolder, const std::vector<std::string>& overrides,
-                               const fs::path& standardOutput) {
+namespace {
+
+// Runs the program bounded by limit, standard output into outputPath; errors gets what went to
+// standard error. The exit code as waitBounded gives it.
+int runIntoFiles(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
+                 const std::vector<std::string>& overrides, const std::string& outputPath, std::string& errors,
+                 std::chrono::seconds limit) {
     TempFolder errorFolder;
     const fs::path errorFile = errorFolder.path() / "errors";
     writeFileBytes(errorFile, "");
-    const pid_t pid = startProgram(program, arguments, workingFolder, overrides, standardOutput.string(),
-                                   errorFile.string());
+    const pid_t pid = startProgram(program, arguments, workingFolder, overrides, outputPath, errorFile.string());
+    const int exitCode = waitBounded(pid, limit);
+    errors = readFileBytes(errorFile);
+    return exitCode;
+}
+
+} // namespace
+
+ProgramRun runProgramWritingTo(const fs::path& program, const std::vector<std::string>& arguments,
+                               const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                               const fs::path& standardOutput) {
     ProgramRun run;
-    run.exitCode = waitBounded(pid, std::chrono::seconds(30));
-    run.output = readFileBytes(errorFile);
+    run.exitCode = runIntoFiles(program, arguments, workingFolder, overrides, standardOutput.string(), run.output,
+                                std::chrono::seconds(30));
+    return run;
+}
+
+ProgramRun runProgramApart(const fs::path& program, const std::vector<std::string>& arguments,
+                           const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                           std::string& errors, std::chrono::seconds limit) {
+    TempFolder outputFolder;
+    const fs::path outputFile = outputFolder.path() / "output";
+    ProgramRun run;
+    run.exitCode = runIntoFiles(program, arguments, workingFolder, overrides, outputFile.string(), errors, limit);
+    run.output = readFileBytes(outputFile);
     return run;
 }
 
