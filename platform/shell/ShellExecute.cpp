@@ -5,7 +5,6 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/LastError.h"
 #include "platform/shell/CommandLine.h"
-#include "platform/shell/DescriptorName.h"
 #include "platform/shell/ProcessObject.h"
 #include "platform/shell/RebootRequest.h"
 #include "platform/shell/ShellTarget.h"
@@ -102,23 +101,8 @@ std::optional<platform::SpawnRequest> startRequest(Handler handler, const ShellT
     return request;
 }
 
-// The base name of a local path.
-std::string lastPart(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Starts the request; a program asked for with SEE_MASK_NOCLOSEPROCESS becomes a waitable child.
-// A held script is read by its interpreter through a name that leads to the open file; a waitable
-// child gets one named like the script, kept until its handle closes, a detached one the system's
-// "/dev/fd/N".
-bool start(platform::SpawnRequest request, bool keepProcess, SHELLEXECUTEINFOW& info) {
-    std::unique_ptr<platform::DescriptorName> name;
-    if (request.programIsScript) {
-        if (keepProcess)
-            name = platform::DescriptorName::make(request.programDescriptor, lastPart(request.program));
-        request.program = name ? name->path() : std::string();
-    }
+bool start(const platform::SpawnRequest& request, bool keepProcess, SHELLEXECUTEINFOW& info) {
     if (!keepProcess)
         return platform::spawnDetached(request);
     // Looked at before the start, so a flag the child makes at once still counts as its own.
@@ -126,8 +110,7 @@ bool start(platform::SpawnRequest request, bool keepProcess, SHELLEXECUTEINFOW& 
     const auto pid = platform::spawnChild(request);
     if (!pid)
         return false;
-    info.hProcess = platform::makeHandle(
-        std::make_unique<platform::ProcessObject>(*pid, std::move(name), rebootFlagBefore));
+    info.hProcess = platform::makeHandle(std::make_unique<platform::ProcessObject>(*pid, rebootFlagBefore));
     return true;
 }
 
