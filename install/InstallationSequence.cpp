@@ -21,6 +21,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SearchPath.h"
 #include "platform/kernel/TempPath.h"
+#include "platform/kernel/TrustErrors.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 
@@ -172,8 +173,11 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     const LONG trust =
         runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
-        Diagnose(u"the signature of " + strRunFile + u" was refused: " +
-                 SystemText(static_cast<DWORD>(trust)));
+        const std::u16string strWeakDigest = trust == NTE_BAD_ALGID ? WeakSignatureDigest(strRunFile) : u"";
+        Diagnose(
+            u"the signature of " + strRunFile +
+            (strWeakDigest.empty() ? u"" : u" rests on the digest algorithm " + strWeakDigest + u" and") +
+            u" was refused: " + SystemText(static_cast<DWORD>(trust)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }

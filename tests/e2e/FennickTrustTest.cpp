@@ -1,9 +1,11 @@
 // The real Fennick and the code it starts: only the very file whose signature was checked runs,
-// whatever another process of the same user does meanwhile.
+// whatever another process of the same user does meanwhile, and only when that signature rests on
+// a strong digest.
 #include "FennickSite.h"
 #include "NameRacer.h"
 #include "RecordingProgram.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -34,3 +36,40 @@ TEST(FennickTrust, InstallerScriptsRunThemselvesWhileAnotherProcessRePointsNames
         expected.push_back(c.key + " /quiet /name:" + c.name + " " + site.tempFolder().string());
     EXPECT_EQ(site.installerRuns(), expected);
 }
+
+class FennickWeakDigest : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(FennickWeakDigest, RefusesTheInstallerAndNamesTheDigest) {
+    const auto& [digest, name] = GetParam();
+    FennickSite site({{"Tools", "tools", 0}});
+    site.authority()
+        .issueSigner(testsupport::SignerKind::RsaCodeSigning)
+        .signWithCommand(site.root() / "site" / "tools-setup.sh", digest);
+
+    EXPECT_EQ(site.run({"--quiet", site.catalogue().string()}), 1) << site.output();
+
+    EXPECT_TRUE(site.installerRuns().empty());
+    const std::string reason =
+        "The signature uses a digest algorithm that is too weak for signed code, such as SHA-1 or MD5.";
+    const auto lines = site.diagnostics();
+    const auto said = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(said("Fennick: the signature of " + (site.tempFolder() / "tools-setup.sh").string() +
+                     " rests on the digest algorithm " + name + " and was refused: " + reason))
+        << site.output();
+    EXPECT_TRUE(
+        said("Fennick: Installation Error: An error occured while installing the component. " + reason))
+        << site.output();
+    const auto trace = site.traceLines();
+    EXPECT_NE(
+        std::find(trace.begin(), trace.end(),
+                  "ShowMessage\tInstallation Error\tAn error occured while installing the component.  " +
+                      reason + "  "),
+        trace.end());
+    EXPECT_TRUE(site.leftoverFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Digests, FennickWeakDigest,
+                         testing::Values(std::pair{"sha1", "SHA-1"}, std::pair{"md5", "MD5"}),
+                         [](const auto& info) { return std::string(info.param.first); });
