@@ -191,7 +191,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     info.lpParameters = prerequisite.m_strCmdLine.c_str();
     info.lpDirectory = szTempPath;
     info.nShow = SW_SHOW;
-    ShellExecuteExW(&info);
+    if (!ShellExecuteExW(&info))
+        Diagnose(u"the installer " + strRunFile + u" could not be started: " + SystemText(GetLastError()));
 
     platform::UniqueHandle process(info.hProcess);
     if (info.hProcess == nullptr) {

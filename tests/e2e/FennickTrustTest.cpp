@@ -73,3 +73,38 @@ TEST_P(FennickWeakDigest, RefusesTheInstallerAndNamesTheDigest) {
 INSTANTIATE_TEST_SUITE_P(Digests, FennickWeakDigest,
                          testing::Values(std::pair{"sha1", "SHA-1"}, std::pair{"md5", "MD5"}),
                          [](const auto& info) { return std::string(info.param.first); });
+
+TEST(FennickTrust, ARunEntryFoundOnPathKeepsItsModeAndBytes) {
+    // The description names a run entry that it does not download; the first file of that name
+    // on PATH is signed but has no run bit. It is not the run's to change: it keeps mode 0644 and
+    // its bytes, and it does not start.
+    FennickSite site({{"Tool", "tool", 0}});
+    site.put("tool.xml", "<prerequisite><condition type=\"registry\" check=\"any\" "
+                         "path=\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Fennick E2E\\tool\"/>"
+                         "<run>pathtool.sh</run></prerequisite>");
+    const fs::path folder = site.root() / "bin";
+    fs::create_directories(folder);
+    const fs::path tool = folder / "pathtool.sh";
+    testsupport::writeFileBytes(tool, "#!/bin/sh\necho pathtool >> \"" +
+                                          (site.root() / "installers.log").string() + "\"\n");
+    const fs::perms mode =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(tool, mode, fs::perm_options::replace);
+    site.authority().issueSigner().sign(tool);
+    const std::string bytes = testsupport::readFileBytes(tool);
+
+    EXPECT_EQ(site.run({"--quiet", site.catalogue().string()},
+                       {"PATH=" + folder.string() + ":" + std::getenv("PATH")}),
+              1)
+        << site.output();
+
+    EXPECT_EQ(fs::status(tool).permissions(), mode);
+    EXPECT_EQ(testsupport::readFileBytes(tool), bytes);
+    EXPECT_TRUE(site.installerRuns().empty());
+    const auto lines = site.diagnostics();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "Fennick: the installer " + tool.string() + " could not be started: Access is denied."),
+        lines.end())
+        << site.output();
+}

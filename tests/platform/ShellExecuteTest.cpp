@@ -85,21 +85,63 @@ TEST_F(ShellTest, StartsAnInstallerFromTheWorkingFolderWithItsParametersAndExitC
                                          m_work, "5")});
 }
 
-TEST_F(ShellTest, ADownloadedInstallerWithoutRunBitStartsWhenTheHandleIsKept) {
-    writeRecorder(m_work, "setup.sh", m_records, {.exitCode = 4});
-    fs::permissions(m_work / "setup.sh", fs::perms::owner_read | fs::perms::owner_write);
-    writeFileBytes(m_work / "readme.txt", "not a program");
+// Writes the file as a download does: made afresh by this process.
+void downloadAs(const fs::path& path, const std::string& bytes) {
+    platform::UniqueHandle file(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.valid());
+    ASSERT_TRUE(WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, nullptr));
+}
+
+constexpr fs::perms kReadWrite =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read; // 0644
+
+TEST_F(ShellTest, AnInstallerThisProcessDownloadedGetsItsRunBitWhenTheHandleIsKept) {
+    writeRecorder(m_root.path(), "recorder.sh", m_records, {.exitCode = 4});
+    const std::string script = readFileBytes(m_root.path() / "recorder.sh");
+    downloadAs(m_work / "setup.sh", script);
+    fs::permissions(m_work / "setup.sh", kReadWrite);
+    downloadAs(m_work / "readme.txt", "not a program");
 
     EXPECT_EQ(runToEnd(startRequest(u"setup.sh", u"")), 4);
-    EXPECT_TRUE((fs::status(m_work / "setup.sh").permissions() & fs::perms::owner_exec) != fs::perms::none);
+    EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("setup.sh", {}, m_work, "5")});
+    EXPECT_EQ(fs::status(m_work / "setup.sh").permissions(), kReadWrite | fs::perms::owner_exec);
     EXPECT_EQ(runToEnd(startRequest(u"readme.txt", u"")), -1) << "a document still has no process";
     EXPECT_TRUE((fs::status(m_work / "readme.txt").permissions() & fs::perms::owner_exec) == fs::perms::none);
 
     // The plain call, as the launcher makes it, never adds a run bit: the script goes to xdg-open.
-    writeRecorder(m_work, "other.sh", m_records);
-    fs::permissions(m_work / "other.sh", fs::perms::owner_read | fs::perms::owner_write);
+    downloadAs(m_work / "other.sh", script);
+    fs::permissions(m_work / "other.sh", kReadWrite);
     ShellExecuteW(nullptr, u"open", wide(m_work / "other.sh").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    EXPECT_TRUE((fs::status(m_work / "other.sh").permissions() & fs::perms::owner_exec) == fs::perms::none);
+    EXPECT_EQ(fs::status(m_work / "other.sh").permissions(), kReadWrite);
+}
+
+// A program file this process did not make, here or in any folder, held or not: its mode, owner
+// and bytes stay as they are, and without its run bit it does not start.
+TEST_F(ShellTest, SomebodyElsesProgramWithoutRunBitIsNeitherChangedNorStarted) {
+    writeRecorder(m_root.path(), "recorder.sh", m_records);
+    const std::string script = readFileBytes(m_root.path() / "recorder.sh");
+    downloadAs(m_work / "replaced.sh", "#!/bin/sh\nexit 0\n"); // made here, then put aside for another
+    fs::rename(m_work / "replaced.sh", m_work / "aside.sh");
+    for (const fs::path& file : {m_work / "setup.sh", m_bin / "tool.sh", m_work / "replaced.sh"}) {
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(file.filename().string() + (held ? ", held" : ""));
+            writeFileBytes(file, script);
+            fs::permissions(file, kReadWrite, fs::perm_options::replace);
+            platform::UniqueHandle hold;
+            if (held)
+                hold.reset(CreateFileW(wide(file).c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+            SHELLEXECUTEINFOW info = startRequest(wide(file), u"");
+            EXPECT_FALSE(ShellExecuteExW(&info));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+            EXPECT_EQ(info.hProcess, nullptr);
+            EXPECT_EQ(fs::status(file).permissions(), kReadWrite);
+            EXPECT_EQ(readFileBytes(file), script);
+        }
+    }
+    EXPECT_EQ(takeRecords(m_records, 0, std::chrono::milliseconds(200)), std::vector<std::string>{})
+        << "neither started nor handed to xdg-open";
 }
 
 TEST_F(ShellTest, FindsAProgramOnPathAndReportsHowItEnded) {
