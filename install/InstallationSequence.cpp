@@ -21,6 +21,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SearchPath.h"
 #include "platform/kernel/TempPath.h"
+#include "platform/kernel/TrustErrors.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 
@@ -189,8 +190,11 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     const LONG trust =
         runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
-        Diagnose(u"the signature of " + strRunFile + u" was refused: " +
-                 SystemText(static_cast<DWORD>(trust)));
+        const std::u16string strWeakDigest = trust == NTE_BAD_ALGID ? WeakSignatureDigest(strRunFile) : u"";
+        Diagnose(
+            u"the signature of " + strRunFile +
+            (strWeakDigest.empty() ? u"" : u" rests on the digest algorithm " + strWeakDigest + u" and") +
+            u" was refused: " + SystemText(static_cast<DWORD>(trust)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }
@@ -204,7 +208,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     info.lpParameters = prerequisite.m_strCmdLine.c_str();
     info.lpDirectory = szTempPath;
     info.nShow = SW_SHOW;
-    ShellExecuteExW(&info);
+    if (!ShellExecuteExW(&info))
+        Diagnose(u"the installer " + strRunFile + u" could not be started: " + SystemText(GetLastError()));
 
     platform::UniqueHandle process(info.hProcess);
     if (info.hProcess == nullptr) {

@@ -138,6 +138,16 @@ void rememberCreated(const std::string& path, const struct stat& st) {
     g_createdFiles[path] = {st.st_dev, st.st_ino};
 }
 
+// Whether st is the regular file this process created under path.
+bool isCreatedFile(const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode))
+        return false;
+    const std::lock_guard<std::mutex> lock(g_createdMutex);
+    const auto created = g_createdFiles.find(path);
+    return created != g_createdFiles.end() && created->second.device == st.st_dev &&
+           created->second.inode == st.st_ino;
+}
+
 bool writes(DWORD access) {
     return access & (GENERIC_WRITE | FILE_APPEND_DATA);
 }
@@ -249,12 +259,12 @@ int heldExecutableDescriptor(const std::string& path) {
 bool createdByThisProcess(std::u16string_view path) {
     const std::string native = nativePath(path);
     struct stat st {};
-    if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const std::lock_guard<std::mutex> lock(g_createdMutex);
-    const auto created = g_createdFiles.find(native);
-    return created != g_createdFiles.end() && created->second.device == st.st_dev &&
-           created->second.inode == st.st_ino;
+    return ::lstat(native.c_str(), &st) == 0 && isCreatedFile(native, st);
+}
+
+bool createdByThisProcess(std::u16string_view path, int fd) {
+    struct stat st {};
+    return fd >= 0 && ::fstat(fd, &st) == 0 && isCreatedFile(nativePath(path), st);
 }
 
 } // namespace platform

@@ -94,4 +94,8 @@ int heldExecutableDescriptor(const std::string& path);
 // that is still the file it created.
 bool createdByThisProcess(std::u16string_view path);
 
+// True when the open file fd is the regular file this process created under path, whatever
+// path names by now.
+bool createdByThisProcess(std::u16string_view path, int fd);
+
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/shell/ProcessObject.h"
 
 #include "platform/kernel/LastError.h"
-#include "platform/shell/DescriptorName.h"
 #include "platform/shell/RebootRequest.h"
 
 #include <algorithm>
@@ -33,8 +32,8 @@ int openProcessDescriptor(pid_t pid) {
 
 } // namespace
 
-ProcessObject::ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name, bool rebootFlagBefore)
-    : m_pid(pid), m_rebootFlagBefore(rebootFlagBefore), m_name(std::move(name)) {}
+ProcessObject::ProcessObject(pid_t pid, bool rebootFlagBefore)
+    : m_pid(pid), m_rebootFlagBefore(rebootFlagBefore) {}
 
 ProcessObject::~ProcessObject() {
     reap(WNOHANG);

@@ -4,20 +4,15 @@
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelObject.h"
 
-#include <memory>
 #include <optional>
 #include <sys/types.h>
 
 namespace platform {
 
-class DescriptorName;
-
 class ProcessObject : public KernelObject {
 public:
-    // name: what the child reads its program through, kept until the handle closes; may be null.
     // rebootFlagBefore: whether the reboot-required flag file was there before the child started.
-    explicit ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name = nullptr,
-                           bool rebootFlagBefore = false);
+    explicit ProcessObject(pid_t pid, bool rebootFlagBefore = false);
     // Reaps the child if it has already ended; a running child goes on running.
     ~ProcessObject() override;
     ProcessObject(const ProcessObject&) = delete;
@@ -47,7 +42,6 @@ private:
     bool m_rebootFlagBefore;
     std::optional<DWORD> m_exitCode;
     std::optional<DWORD> m_endStatus;
-    std::unique_ptr<DescriptorName> m_name;
 };
 
 } // namespace platform
