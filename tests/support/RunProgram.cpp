@@ -44,7 +44,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
-int waitBounded(pid_t pid, std::chrono::seconds limit) {
+// Waits for the program and returns its exit code, -1 when a signal ended it (which signal is
+// then the signal) or when it ran past limit (it is then killed).
+int waitBounded(pid_t pid, std::chrono::seconds limit, int* signal = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -55,6 +57,8 @@ int waitBounded(pid_t pid, std::chrono::seconds limit) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (signal && WIFSIGNALED(status))
+        *signal = WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -94,7 +98,7 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     const fs::path outputFile = outputFolder.path() / "output";
     const pid_t pid = startProgram(program, arguments, workingFolder, overrides, outputFile.string());
     ProgramRun run;
-    run.exitCode = waitBounded(pid, std::chrono::seconds(30));
+    run.exitCode = waitBounded(pid, std::chrono::seconds(30), &run.signal);
     run.output = readFileBytes(outputFile);
     return run;
 }
@@ -171,6 +175,7 @@ ProgramRun runProgramOnTerminal(const fs::path& program, const std::vector<std::
             while (readSome()) {
             }
             run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

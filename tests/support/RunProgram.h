@@ -11,6 +11,7 @@ namespace testsupport {
 
 struct ProgramRun {
     int exitCode = -1;  // -1 when it did not end by itself within the limit (it is then killed)
+    int signal = 0;     // the signal that ended it, when one did before the limit
     std::string output; // standard output and standard error together
 };
 
