@@ -138,7 +138,9 @@ std::vector<FaultCase> faultCases() {
                 "and fil",
          1, "1 error, 0 warnings"},
         {"unknown condition type", "", "", "type=\"registry\"", "type=\"regestry\"", nullptr,
-         desc + "3: error: unknown type \"regestry\" (registry, filesystem): Fennick ignores the condition",
+         desc +
+             "3: error: unknown type \"regestry\" (registry, filesystem, package, file): Fennick ignores the "
+             "condition",
          1, "1 error, 0 warnings"},
         {"unknown check", "", "", "check=\"value\"", "check=\"exists\"", nullptr,
          desc + "3: error: unknown check \"exists\" (any, value, none): Fennick treats it as none", 1,
