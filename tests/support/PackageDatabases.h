@@ -6,6 +6,7 @@
 #include "ScopedEnv.h"
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
 private:
     TempFolder m_root;
 };
+
+// Shows a family by its name in test lists.
+inline void PrintTo(PrivatePackageDatabases::Family family, std::ostream* os) {
+    *os << (family == PrivatePackageDatabases::Family::Dpkg  ? "dpkg"
+            : family == PrivatePackageDatabases::Family::Rpm ? "rpm"
+                                                             : "neither");
+}
 
 // The same databases set in this process's environment for the scope.
 class ScopedPackageDatabases : public PrivatePackageDatabases {
