@@ -1,7 +1,7 @@
 #pragma once
 // The lock of a hive's folder: readers share it, a writer holds it alone.
 
-#include "platform/registry/Descriptor.h"
+#include "platform/kernel/Descriptor.h"
 
 #include <memory>
 #include <string>

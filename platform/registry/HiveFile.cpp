@@ -1,6 +1,7 @@
 #include "platform/registry/HiveFile.h"
 
 #include "platform/kernel/Descriptor.h"
+#include "platform/kernel/HomeFolder.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/MachineFolder.h"
 #include "platform/registry/FolderLock.h"
@@ -15,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,11 +29,7 @@ std::string userConfigFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg == '/')
         return xdg;
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.config";
-    const passwd* entry = ::getpwuid(::geteuid());
-    return std::string(entry && entry->pw_dir ? entry->pw_dir : "") + "/.config";
+    return userHomeFolder() + "/.config";
 }
 
 bool inGroup(gid_t gid) {

@@ -107,13 +107,14 @@ namespace {
 
 // Runs the program bounded by limit, standard output into outputPath; errors gets what went to
 // standard error. The exit code as waitBounded gives it.
-int runIntoFiles(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
-                 const std::vector<std::string>& overrides, const std::string& outputPath, std::string& errors,
-                 std::chrono::seconds limit) {
+int runIntoFiles(const fs::path& program, const std::vector<std::string>& arguments,
+                 const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                 const std::string& outputPath, std::string& errors, std::chrono::seconds limit) {
     TempFolder errorFolder;
     const fs::path errorFile = errorFolder.path() / "errors";
     writeFileBytes(errorFile, "");
-    const pid_t pid = startProgram(program, arguments, workingFolder, overrides, outputPath, errorFile.string());
+    const pid_t pid =
+        startProgram(program, arguments, workingFolder, overrides, outputPath, errorFile.string());
     const int exitCode = waitBounded(pid, limit);
     errors = readFileBytes(errorFile);
     return exitCode;
@@ -125,8 +126,8 @@ ProgramRun runProgramWritingTo(const fs::path& program, const std::vector<std::s
                                const fs::path& workingFolder, const std::vector<std::string>& overrides,
                                const fs::path& standardOutput) {
     ProgramRun run;
-    run.exitCode = runIntoFiles(program, arguments, workingFolder, overrides, standardOutput.string(), run.output,
-                                std::chrono::seconds(30));
+    run.exitCode = runIntoFiles(program, arguments, workingFolder, overrides, standardOutput.string(),
+                                run.output, std::chrono::seconds(30));
     return run;
 }
 
@@ -136,7 +137,8 @@ ProgramRun runProgramApart(const fs::path& program, const std::vector<std::strin
     TempFolder outputFolder;
     const fs::path outputFile = outputFolder.path() / "output";
     ProgramRun run;
-    run.exitCode = runIntoFiles(program, arguments, workingFolder, overrides, outputFile.string(), errors, limit);
+    run.exitCode =
+        runIntoFiles(program, arguments, workingFolder, overrides, outputFile.string(), errors, limit);
     run.output = readFileBytes(outputFile);
     return run;
 }
