@@ -168,25 +168,8 @@ LONG readRegValues(HKEY key, std::vector<RegValueRead>& values) {
 }
 
 LONG findRegValue(HKEY key, std::u16string_view name, RegValueRead& value) {
-    std::vector<WCHAR> found(16384);
-    for (DWORD index = 0;; ++index) {
-        DWORD cchName = static_cast<DWORD>(found.size());
-        const LONG rc = RegEnumValueW(key, index, found.data(), &cchName, nullptr, nullptr, nullptr, nullptr);
-        if (rc == static_cast<LONG>(ERROR_NO_MORE_ITEMS))
-            return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
-        if (rc != static_cast<LONG>(ERROR_SUCCESS))
-            return rc;
-        if (_wcsicmp(std::u16string_view(found.data(), cchName), name) != 0)
-            continue;
-        value.name.assign(found.data(), cchName);
-        DWORD size = 0;
-        LONG read = RegQueryValueExW(key, value.name.c_str(), nullptr, &value.type, nullptr, &size);
-        value.data.resize(size);
-        if (read == static_cast<LONG>(ERROR_SUCCESS))
-            read = RegQueryValueExW(key, value.name.c_str(), nullptr, &value.type, value.data.data(), &size);
-        value.data.resize(size);
-        return read;
-    }
+    // One lookup by name, not a walk over the values: a key may hold thousands.
+    return platform::findValueAsStored(key, name, value.name, value.type, value.data);
 }
 
 LONG readRegSubKeys(HKEY key, std::vector<std::u16string>& names) {

@@ -9,10 +9,11 @@ namespace {
 
 // Appends the key's block (for the root only when it has values), then its sub-keys' blocks.
 void appendKey(std::string& out, const HiveKey& key, std::u16string& path, bool isRoot) {
-    if (!isRoot || !key.values().empty()) {
+    if (!isRoot || key.hasValues()) {
         appendRegTextKeyLine(out, path, false);
-        for (const auto& v : key.values())
-            appendRegTextValue(out, v.name, false, v.type, v.data);
+        if (!key.appendUnreadValueLines(out))
+            for (const auto& v : key.values())
+                appendRegTextValue(out, v.name, false, v.type, v.data);
         out += "\r\n";
     }
     for (std::size_t i = 0; i < key.childCount(); ++i) {
@@ -25,12 +26,12 @@ void appendKey(std::string& out, const HiveKey& key, std::u16string& path, bool 
     }
 }
 
-// Adds each key and value to the root as they are read.
-class HiveSink : public RegTextSink {
+// Finds or makes each key below the root as its line is read.
+class KeyPlacer {
 public:
-    explicit HiveSink(HiveKey& root) : m_root(root) {}
+    explicit KeyPlacer(HiveKey& root) : m_root(root) {}
 
-    std::optional<RegTextError> key(const RegTextKey& block) override {
+    std::optional<RegTextError> place(const RegTextKey& block) {
         m_line = block.line;
         const std::vector<std::u16string> names = splitRegPath(block.path);
         if (block.remove)
@@ -43,17 +44,52 @@ public:
         return std::nullopt;
     }
 
-    std::optional<RegTextError> value(RegTextValue&& value) override {
-        if (value.remove)
+    // A value of the current key; removals are refused at the key's line.
+    std::optional<RegTextError> refuseRemoval(bool remove) const {
+        if (remove)
             return RegTextError{m_line, "a hive holds no removals of values"};
-        m_key->setValue(std::move(value.name), value.type, std::move(value.data));
         return std::nullopt;
     }
+
+    HiveKey& key() const { return *m_key; }
 
 private:
     HiveKey& m_root;
     HiveKey* m_key = nullptr;
     int m_line = 0;
+};
+
+// Adds each key and value to the root as they are read.
+class HiveSink : public RegTextSink {
+public:
+    explicit HiveSink(HiveKey& root) : m_keys(root) {}
+
+    std::optional<RegTextError> key(const RegTextKey& block) override { return m_keys.place(block); }
+
+    std::optional<RegTextError> value(RegTextValue&& value) override {
+        if (auto error = m_keys.refuseRemoval(value.remove))
+            return error;
+        m_keys.key().setValue(std::move(value.name), value.type, std::move(value.data));
+        return std::nullopt;
+    }
+
+private:
+    KeyPlacer m_keys;
+};
+
+// Adds each key to the root as it is read, and its value lines to read when they are needed.
+class HiveLineSink : public RegTextLineSink {
+public:
+    HiveLineSink(std::shared_ptr<const std::string> text, HiveKey& root)
+        : m_text(std::move(text)), m_keys(root) {}
+
+    std::optional<RegTextError> key(const RegTextKey& block) override { return m_keys.place(block); }
+    std::optional<RegTextError> checkedValue(bool remove) override { return m_keys.refuseRemoval(remove); }
+    void valueLines(const RegTextValueLines& lines) override { m_keys.key().addValueLines(m_text, lines); }
+
+private:
+    std::shared_ptr<const std::string> m_text;
+    KeyPlacer m_keys;
 };
 
 } // namespace
@@ -76,8 +112,15 @@ std::optional<RegTextError> readHiveText(std::string_view text, HiveKey& root) {
     return parseRegText(text, sink);
 }
 
-std::string writeHiveText(const HiveKey& root) {
-    std::string out = regTextHeader();
+std::optional<RegTextError> readHiveText(const std::shared_ptr<const std::string>& text, HiveKey& root) {
+    HiveLineSink sink(text, root);
+    return checkRegText(*text, sink);
+}
+
+std::string writeHiveText(const HiveKey& root, std::size_t sizeHint) {
+    std::string out;
+    out.reserve(sizeHint);
+    out += regTextHeader();
     std::u16string path = root.name();
     appendKey(out, root, path, true);
     return out;

@@ -4,6 +4,7 @@
 #include "platform/registry/HiveKey.h"
 #include "platform/registry/HiveText.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,14 @@ namespace platform {
 // that cannot be read, a key outside the root or a removal gives the line that is wrong.
 std::optional<RegTextError> readHiveText(std::string_view text, HiveKey& root);
 
+// The same, every line checked alike, for a text that root may keep: each key's values are read
+// from it when they are needed (HiveKey), so that a large hive costs a lookup what it needs.
+std::optional<RegTextError> readHiveText(const std::shared_ptr<const std::string>& text, HiveKey& root);
+
 // The text of a hive: the root's block when it has values, then every key below it, parents
-// before children and sub-keys in the order of their names.
-std::string writeHiveText(const HiveKey& root);
+// before children and sub-keys in the order of their names. sizeHint, the size the text is
+// likely to have, saves growing it step by step.
+std::string writeHiveText(const HiveKey& root, std::size_t sizeHint = 0);
 
 // The names of a path written with backslashes; empty names (doubled or outer backslashes) are skipped.
 std::vector<std::u16string> splitRegPath(std::u16string_view path);

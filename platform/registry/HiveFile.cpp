@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -137,6 +138,40 @@ std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* 
     return bytes;
 }
 
+// Whether the file at path holds expected, read piece by piece and compared without a copy of
+// its whole content, with the identity of what was read; nullopt with errno set when it cannot
+// be read. A missing file holds the empty text.
+std::optional<bool> fileHolds(const std::string& path, std::string_view expected, FileIdentity& identity) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno != ENOENT)
+            return std::nullopt;
+        identity = FileIdentity{};
+        return expected.empty();
+    }
+    char buffer[65536];
+    std::size_t at = 0;
+    while (true) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        const auto count = static_cast<std::size_t>(n);
+        if (count > expected.size() - at || std::memcmp(buffer, expected.data() + at, count) != 0)
+            return false;
+        at += count;
+    }
+    // Taken after the reading, as readWholeFile does.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return std::nullopt;
+    identity = identityOf(st);
+    return at == expected.size();
+}
+
 // The keys every machine hive has, so that both views of SOFTWARE and the classes always open.
 void addFixedKeys(HiveId hive, HiveKey& root) {
     if (hive != HiveId::Machine)
@@ -197,22 +232,28 @@ LONG loadHive(HiveId hive, const HiveLocation& where, ParsedHive& entry) {
         entry = std::move(last);
         return static_cast<LONG>(ERROR_SUCCESS);
     }
+    // A file too fresh for its identity to tell is compared with the bytes that were parsed.
+    if (same && last.bytes) {
+        const auto holds = fileHolds(where.file, *last.bytes, identity);
+        if (!holds)
+            return errnoCode();
+        if (*holds && last.identity == identity) {
+            last.settled = settledAt(identity, timeNow());
+            entry = last;
+            remember(hive, std::move(last));
+            return static_cast<LONG>(ERROR_SUCCESS);
+        }
+    }
     auto bytes = readWholeFile(where.file, &identity);
     if (!bytes)
         return errnoCode();
     const timespec now = timeNow();
-    if (same && last.identity == identity && last.bytes && *last.bytes == *bytes) {
-        last.settled = settledAt(identity, now);
-        entry = last;
-        remember(hive, std::move(last));
-        return static_cast<LONG>(ERROR_SUCCESS);
-    }
     auto parsed = std::make_shared<HiveKey>(where.rootName);
-    if (!bytes->empty() && readHiveText(*bytes, *parsed))
+    auto text = std::make_shared<const std::string>(std::move(*bytes));
+    if (!text->empty() && readHiveText(text, *parsed))
         return static_cast<LONG>(ERROR_REGISTRY_CORRUPT);
     addFixedKeys(hive, *parsed);
-    entry = {where.file, identity, settledAt(identity, now),
-             std::make_shared<const std::string>(std::move(*bytes)), std::move(parsed)};
+    entry = {where.file, identity, settledAt(identity, now), std::move(text), std::move(parsed)};
     remember(hive, entry);
     return static_cast<LONG>(ERROR_SUCCESS);
 }
@@ -350,6 +391,7 @@ struct HiveInChange {
     std::shared_ptr<FolderLock> lock;
     ParsedHive before; // what memory held, to go back there when nothing changes
     std::shared_ptr<HiveKey> root;
+    bool prepared = false; // root is the change's result, made on what the hive holds
     bool changed = false;
     std::string text;
     std::unique_ptr<Replacement> replacement;
@@ -399,6 +441,13 @@ LONG keysToChange(HiveInChange& h) {
     if (const LONG rc = loadHive(h.change->hive, h.where, h.before); rc != static_cast<LONG>(ERROR_SUCCESS))
         return rc;
     forget(h.change->hive);
+    // The keys the caller changed already are the ones the hive holds now (a hive that changed
+    // since is read anew and is another object), so the change need not be made again.
+    if (h.change->result && h.before.root == h.change->base) {
+        h.root = h.change->result;
+        h.prepared = true;
+        return static_cast<LONG>(ERROR_SUCCESS);
+    }
     h.root = h.before.root.use_count() == 1 ? h.before.root : std::make_shared<HiveKey>(*h.before.root);
     return static_cast<LONG>(ERROR_SUCCESS);
 }
@@ -439,7 +488,9 @@ LONG changeHives(const std::vector<HiveChange>& changes) {
     for (HiveInChange& h : hives) {
         if (result == static_cast<LONG>(ERROR_SUCCESS))
             result = keysToChange(h);
-        if (result == static_cast<LONG>(ERROR_SUCCESS))
+        if (result == static_cast<LONG>(ERROR_SUCCESS) && h.prepared)
+            h.changed = true;
+        else if (result == static_cast<LONG>(ERROR_SUCCESS))
             result = h.change->change(*h.root, h.changed);
     }
     // Unchanged keys go back to memory; changed ones only with the file that holds them.
@@ -451,7 +502,8 @@ LONG changeHives(const std::vector<HiveChange>& changes) {
     for (HiveInChange& h : hives) {
         if (!h.changed)
             continue;
-        h.text = writeHiveText(*h.root);
+        // A change mostly keeps the size of the hive it changes.
+        h.text = writeHiveText(*h.root, static_cast<std::size_t>(h.before.identity.size) + 4096);
         h.replacement = std::make_unique<Replacement>(h.where);
         if (const LONG rc = h.replacement->write(h.text); rc != static_cast<LONG>(ERROR_SUCCESS))
             return rc;

@@ -64,6 +64,10 @@ LONG changeHive(HiveId hive, const HiveChangeFunction& change);
 struct HiveChange {
     HiveId hive;
     HiveChangeFunction change;
+    // What change made of the keys in base, when the caller has it already: while the hive still
+    // holds base, result is its new content and change does not run.
+    std::shared_ptr<const HiveKey> base = nullptr;
+    std::shared_ptr<HiveKey> result = nullptr;
 };
 
 // Changes several hives as one: each hive at most once, all locked together (machine first),

@@ -1,8 +1,13 @@
 #include "platform/registry/HiveText.h"
 
+#include "platform/base/CaseCompare.h"
 #include "platform/base/TextFormat.h"
 #include "platform/base/WideString.h"
 #include "platform/registry/Registry.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -14,26 +19,44 @@ constexpr std::size_t kHexLineWidth = 77; // with the "\" the lines stay within 
 
 struct Line {
     int number;
-    std::string_view text;
+    std::string_view text; // without its line end
+    std::size_t start;     // where it starts, as an offset in the text read
+    bool crlf;             // it ends with CR LF
 };
 
-std::vector<Line> physicalLines(std::string_view text) {
-    if (text.substr(0, kBom.size()) == kBom)
-        text.remove_prefix(kBom.size());
-    std::vector<Line> lines;
-    int number = 1;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+// The lines of a text one by one, numbered from first on; a byte order mark before the first is
+// skipped when bom says so. Offsets count from base, where text starts in the text read.
+class Lines {
+public:
+    explicit Lines(std::string_view text, int first = 1, bool bom = true, std::size_t base = 0)
+        : m_text(text), m_number(first), m_base(base) {
+        if (bom && text.substr(0, kBom.size()) == kBom)
+            m_at = kBom.size();
+    }
+
+    bool done() const { return m_at >= m_text.size(); }
+
+    // The next line; only when not done.
+    Line next() {
+        const std::size_t start = m_at;
+        const std::size_t end = std::min(m_text.find('\n', m_at), m_text.size());
+        std::string_view line = m_text.substr(start, end - start);
+        const bool crlf = end < m_text.size() && !line.empty() && line.back() == '\r';
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back({number++, line});
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
+        m_at = std::min(end + 1, m_text.size());
+        return {m_number++, line, m_base + start, crlf};
     }
-    return lines;
-}
+
+    // Where the line after the last one read starts, as an offset in the text read.
+    std::size_t position() const { return m_base + m_at; }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    int m_number;
+    std::size_t m_base;
+};
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -47,8 +70,74 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// Inline for the short prefixes it is asked about, where a call of memcmp would cost more.
 bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
+    if (s.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (s[i] != prefix[i])
+            return false;
+    return true;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// The high bits of the bytes of word that equal b: the lowest one is exact, higher ones may err.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, unsigned char b) {
+    const std::uint64_t x = word ^ (kOnes * b);
+    return (x - kOnes) & ~x & kHighs;
+}
+
+// Where the first byte from pos on lies that marks (a test of one byte) or marksOfWord (the
+// high bits of such bytes in eight of them) finds, or text.size(): eight bytes at a time, since
+// every value line of a hive is searched so.
+template <class Marks, class MarksOfWord>
+std::size_t firstMarked(std::string_view text, std::size_t pos, Marks marks, MarksOfWord marksOfWord) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; pos + 8 <= text.size(); pos += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, 8);
+            if (const std::uint64_t found = marksOfWord(word))
+                return pos + static_cast<std::size_t>(std::countr_zero(found) / 8);
+        }
+    }
+    for (; pos < text.size(); ++pos)
+        if (marks(static_cast<unsigned char>(text[pos])))
+            return pos;
+    return text.size();
+}
+
+// Where the first quotation mark or backslash lies from pos on, or text.size().
+std::size_t quoteOrBackslash(std::string_view text, std::size_t pos) {
+    return firstMarked(
+        text, pos, [](unsigned char c) { return c == '"' || c == '\\'; },
+        [](std::uint64_t word) { return bytesEqual(word, '"') | bytesEqual(word, '\\'); });
+}
+
+// Where the first byte from pos on lies that a plain text in quotes does not hold: a quotation
+// mark, a backslash, a zero, a CR or a byte of a longer UTF-8 sequence; or text.size().
+std::size_t firstNotPlain(std::string_view text, std::size_t pos) {
+    return firstMarked(
+        text, pos, [](unsigned char c) { return c == '"' || c == '\\' || c == 0 || c == '\r' || c >= 0x80; },
+        [](std::uint64_t word) {
+            return bytesEqual(word, '"') | bytesEqual(word, '\\') | bytesEqual(word, 0) |
+                   bytesEqual(word, '\r') | (word & kHighs);
+        });
+}
+
+void appendQuotedUtf8(std::string& out, std::string_view utf8);
+
+// A to Z as a to z, as names compare.
+char16_t foldedLetter(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+bool isAscii(std::string_view s) {
+    unsigned char any = 0;
+    for (char c : s)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
 }
 
 bool isUtf8(std::string_view s) {
@@ -94,15 +183,38 @@ void appendUtf16Le(std::vector<BYTE>& out, std::u16string_view text) {
 class LineReader {
 public:
     // Collects the keys in the result, or hands them to sink when there is one.
-    explicit LineReader(std::string_view text, RegTextSink* sink = nullptr)
-        : m_lines(physicalLines(text)), m_sink(sink) {}
+    explicit LineReader(std::string_view text, RegTextSink* sink = nullptr) : m_lines(text), m_sink(sink) {}
+
+    // Checks every line but makes no value: hands the value lines of each block to lineSink.
+    LineReader(std::string_view text, RegTextLineSink& lineSink)
+        : m_lines(text), m_sink(nullptr), m_lineSink(&lineSink) {}
+
+    // Reads value lines that a check handed over, each value (or only those named onlyName,
+    // case ignored) to sink.
+    LineReader(std::string_view text, const RegTextValueLines& lines, RegTextSink& sink,
+               std::optional<std::u16string_view> onlyName)
+        : m_lines(text.substr(lines.begin, lines.end - lines.begin), lines.line, false, lines.begin),
+          m_sink(&sink), m_haveKey(true), m_onlyName(onlyName) {
+        if (onlyName) {
+            // The name as the lines write it, to pass over the others by their first bytes. A
+            // name that no UTF-8 spells (an unpaired surrogate) is the name of no line.
+            const std::string utf8 = toUtf8(*onlyName);
+            if (toWide(utf8) == *onlyName)
+                appendQuotedUtf8(m_quotedName.emplace(), utf8);
+        }
+    }
 
     RegTextParse read() {
         if (!readHeader())
             return std::move(m_result);
-        while (m_next < m_lines.size() && !m_result.error)
-            readLine();
+        readLines();
+        handOverValueLines();
         return std::move(m_result);
+    }
+
+    void readLines() {
+        while (!m_lines.done() && !m_result.error)
+            readLine(m_lines.next());
     }
 
 private:
@@ -113,24 +225,31 @@ private:
     }
 
     bool readHeader() {
-        while (m_next < m_lines.size() && trimmed(m_lines[m_next].text).empty())
-            ++m_next;
-        if (m_next == m_lines.size() || trimmed(m_lines[m_next].text) != kHeader)
-            return fail(m_next < m_lines.size() ? m_lines[m_next].number : 1,
+        std::optional<Line> first;
+        while (!first && !m_lines.done()) {
+            const Line line = m_lines.next();
+            if (!trimmed(line.text).empty())
+                first = line;
+        }
+        if (!first || trimmed(first->text) != kHeader)
+            return fail(first ? first->number : 1,
                         "the first line is not \"Windows Registry Editor Version 5.00\"");
-        ++m_next;
         return true;
     }
 
-    void readLine() {
-        const Line line = m_lines[m_next++];
+    void readLine(const Line& line) {
         const std::string_view text = trimmed(line.text);
-        if (text.empty() || text.front() == ';')
+        if (text.empty() || text.front() == ';') {
+            // The writer leaves such lines out: value lines around them are not as it writes them.
+            m_gap = m_block.has_value();
             return;
-        if (text.front() == '[')
+        }
+        if (m_onlyName && !mayBeNamed(text))
+            skipContinuation(text);
+        else if (text.front() == '[')
             readKey(line.number, text);
         else if (text.front() == '"' || text.front() == '@')
-            readValue(line.number, text);
+            readValue(line, text);
         else
             fail(line.number, "neither a key in brackets nor a value");
     }
@@ -158,7 +277,11 @@ private:
             return;
         }
         m_haveKey = true;
-        if (!m_sink)
+        handOverValueLines();
+        if (m_lineSink) {
+            if (auto error = m_lineSink->key(key))
+                fail(error->line, std::move(error->reason));
+        } else if (!m_sink)
             m_result.keys.push_back(std::move(key));
         else if (auto error = m_sink->key(key))
             fail(error->line, std::move(error->reason));
@@ -166,35 +289,29 @@ private:
 
     // The wide form of UTF-8 bytes read at line number; most texts are ASCII, which widens as it is.
     std::optional<std::u16string> wideText(int number, std::string_view bytes) {
-        std::u16string wide(bytes.size(), u'\0');
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-                if (!isUtf8(bytes)) {
-                    fail(number, "the text is not UTF-8");
-                    return std::nullopt;
-                }
-                return toWide(bytes);
-            }
-            wide[i] = static_cast<char16_t>(bytes[i]);
+        if (isAscii(bytes))
+            return std::u16string(bytes.begin(), bytes.end());
+        if (!isUtf8(bytes)) {
+            fail(number, "the text is not UTF-8");
+            return std::nullopt;
         }
-        return wide;
+        return toWide(bytes);
     }
 
     // UTF-8 bytes as the UTF-16LE data of a string value with its terminator; ASCII directly.
     bool utf16LeText(int number, std::string_view bytes, std::vector<BYTE>& data) {
-        data.assign(2 * bytes.size() + 2, 0);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-                const auto text = wideText(number, bytes);
-                if (!text)
-                    return false;
-                data.clear();
-                appendUtf16Le(data, *text);
-                appendUtf16Le(data, std::u16string_view(u"\0", 1));
-                return true;
-            }
-            data[2 * i] = static_cast<BYTE>(bytes[i]);
+        if (!isAscii(bytes)) {
+            const auto text = wideText(number, bytes);
+            if (!text)
+                return false;
+            data.clear();
+            appendUtf16Le(data, *text);
+            appendUtf16Le(data, std::u16string_view(u"\0", 1));
+            return true;
         }
+        data.assign(2 * bytes.size() + 2, 0);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            data[2 * i] = static_cast<BYTE>(bytes[i]);
         return true;
     }
 
@@ -204,9 +321,7 @@ private:
         m_scratch.clear();
         ++pos;
         while (true) {
-            std::size_t stop = pos;
-            while (stop < text.size() && text[stop] != '\\' && text[stop] != '"')
-                ++stop;
+            const std::size_t stop = quoteOrBackslash(text, pos);
             if (stop == text.size()) {
                 fail(number, "the text has no closing quotation mark");
                 return std::nullopt;
@@ -239,11 +354,11 @@ private:
         std::string joined(data);
         while (!joined.empty() && joined.back() == '\\') {
             joined.pop_back();
-            if (m_next == m_lines.size()) {
+            if (m_lines.done()) {
                 fail(number, "the value is continued past the end of the file");
                 return std::nullopt;
             }
-            joined += trimmed(m_lines[m_next++].text);
+            joined += trimmed(m_lines.next().text);
         }
         return joined;
     }
@@ -279,6 +394,8 @@ private:
             if (!trimmed(data.substr(pos)).empty())
                 return fail(number, "text follows the closing quotation mark");
             value.type = REG_SZ;
+            if (m_lineSink)
+                return isAscii(*bytes) || isUtf8(*bytes) || fail(number, "the text is not UTF-8");
             return utf16LeText(number, *bytes, value.data);
         }
         if (startsWith(data, "dword:")) {
@@ -312,19 +429,135 @@ private:
         return true;
     }
 
-    void readValue(int number, std::string_view text) {
+    // Whether UTF-8 bytes name the value looked for; true when every value is looked for.
+    bool named(std::string_view bytes) const {
+        if (!m_onlyName)
+            return true;
+        if (!isAscii(bytes))
+            return _wcsicmp(toWide(bytes), *m_onlyName) == 0;
+        if (bytes.size() != m_onlyName->size())
+            return false;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (foldedLetter(static_cast<char16_t>(bytes[i])) != foldedLetter((*m_onlyName)[i]))
+                return false;
+        return true;
+    }
+
+    // Whether a checked value line may be that of the value looked for, by its first bytes: the
+    // escaping is one to one and only A to Z fold, so a line names the value only when its
+    // quoted name is the looked-for name as the lines write it, A to Z folded.
+    bool mayBeNamed(std::string_view text) const {
+        if (!m_quotedName)
+            return false;
+        const std::string& name = *m_quotedName;
+        if (name.empty())
+            return text.front() == '@' || startsWith(text, "\"\"");
+        if (text.size() < name.size() + 2 || text.front() != '"' || text[name.size() + 1] != '"')
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (foldedLetter(static_cast<unsigned char>(text[i + 1])) !=
+                foldedLetter(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    }
+
+    // Passes over the continuation lines of a checked value line that is not read: only hex
+    // data ends in a backslash.
+    void skipContinuation(std::string_view text) {
+        while (text.back() == '\\' && !m_lines.done()) {
+            text = trimmed(m_lines.next().text);
+            if (text.empty())
+                return;
+        }
+    }
+
+    // Passes over a value that is not looked for: its data with any continuation lines, which
+    // a check read before.
+    void skipValue(std::string_view text, std::size_t pos) {
+        const std::size_t equals = text.find('=', pos);
+        std::string_view last = trimmed(text.substr(std::min(equals + 1, text.size())));
+        if (!startsWith(last, "hex"))
+            return;
+        while (!last.empty() && last.back() == '\\' && !m_lines.done())
+            last = trimmed(m_lines.next().text);
+    }
+
+    // Whether a value line that was read, trimmed to text with its name ending before namePos,
+    // is what appendRegTextValue writes for its value: then a writer may copy it as it is.
+    static bool asWritten(const Line& line, std::string_view text, std::size_t namePos,
+                          const RegTextValue& value) {
+        const bool named = text.front() == '"';
+        // Nothing around the line, "=" right after a name that is not empty (@ names the default).
+        if (!line.crlf || text.size() != line.text.size() || (named && namePos < 3) ||
+            namePos >= text.size() || text[namePos] != '=')
+            return false;
+        const std::string_view data = text.substr(namePos + 1);
+        if (value.type == REG_SZ && !data.empty() && data.front() == '"')
+            return data.find('\0') == std::string_view::npos && data.find('\r') == std::string_view::npos;
+        if (value.type == REG_DWORD && data.size() == 14 && startsWith(data, "dword:")) {
+            for (char c : data.substr(6))
+                if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+                    return false;
+            return true;
+        }
+        return false; // hex data: written in lines of its own width
+    }
+
+    // Checks the usual value line, "name"="text" with plain ASCII between the quotation marks,
+    // as readValue would; false, having done nothing, for any other line.
+    bool checkPlainString(const Line& line, std::string_view text) {
+        if (text.front() != '"')
+            return false;
+        const std::size_t nameEnd = firstNotPlain(text, 1);
+        if (nameEnd + 2 >= text.size() || text[nameEnd] != '"' || text[nameEnd + 1] != '=' ||
+            text[nameEnd + 2] != '"')
+            return false;
+        const std::size_t dataEnd = firstNotPlain(text, nameEnd + 3);
+        if (dataEnd + 1 != text.size() || text[dataEnd] != '"')
+            return false;
+        // As written when the line has nothing around it and a name.
+        const bool asWritten = line.crlf && text.size() == line.text.size() && nameEnd > 1;
+        noteValueLines(line.start, line.number, asWritten);
+        if (auto error = m_lineSink->checkedValue(false))
+            fail(error->line, std::move(error->reason));
+        return true;
+    }
+
+    void readValue(const Line& line, std::string_view text) {
+        const int number = line.number;
+        const std::size_t start = line.start;
         if (!m_haveKey) {
             fail(number, "a value before the first key");
             return;
         }
+        if (m_lineSink && checkPlainString(line, text))
+            return;
         RegTextValue value;
         std::size_t pos = 1;
+        if (text.front() == '@' && !named({})) {
+            skipValue(text, pos);
+            return;
+        }
         if (text.front() == '"') {
             pos = 0;
-            auto name = quoted(number, text, pos);
-            if (!name)
+            const auto bytes = quotedBytes(number, text, pos);
+            if (!bytes)
                 return;
-            value.name = std::move(*name);
+            if (m_lineSink) {
+                if (!isAscii(*bytes) && !isUtf8(*bytes)) {
+                    fail(number, "the text is not UTF-8");
+                    return;
+                }
+            } else {
+                if (!named(*bytes)) {
+                    skipValue(text, pos);
+                    return;
+                }
+                auto name = wideText(number, *bytes);
+                if (!name)
+                    return;
+                value.name = std::move(*name);
+            }
         }
         std::string_view rest = trimmed(text.substr(pos));
         if (rest.empty() || rest.front() != '=') {
@@ -342,16 +575,43 @@ private:
         }
         if (!readData(number, data, value))
             return;
-        if (!m_sink)
+        if (m_lineSink) {
+            noteValueLines(start, number, asWritten(line, text, pos, value));
+            if (auto error = m_lineSink->checkedValue(value.remove))
+                fail(error->line, std::move(error->reason));
+        } else if (!m_sink)
             m_result.keys.back().values.push_back(std::move(value));
         else if (auto error = m_sink->value(std::move(value)))
             fail(error->line, std::move(error->reason));
     }
 
-    std::vector<Line> m_lines;
-    std::size_t m_next = 0;
+    // The value lines of the current block now reach up to the lines read so far; the value
+    // read last began at start on line number, written as the writer would write it or not.
+    void noteValueLines(std::size_t start, int number, bool asWritten) {
+        if (!m_block)
+            m_block = RegTextValueLines{start, 0, number, 0, true};
+        m_block->asWritten = m_block->asWritten && asWritten && !m_gap;
+        m_block->values += 1;
+        m_block->end = m_lines.position();
+        m_gap = false;
+    }
+
+    // Hands the value lines of the block read last to the line sink.
+    void handOverValueLines() {
+        if (m_block && m_lineSink && !m_result.error)
+            m_lineSink->valueLines(*m_block);
+        m_block.reset();
+        m_gap = false;
+    }
+
+    Lines m_lines;
     RegTextSink* m_sink;
+    RegTextLineSink* m_lineSink = nullptr;
     bool m_haveKey = false;
+    std::optional<std::u16string_view> m_onlyName;
+    std::optional<std::string> m_quotedName;  // as the lines write it, when they can
+    std::optional<RegTextValueLines> m_block; // the current block's value lines so far
+    bool m_gap = false;                       // a blank line or comment since its last value
     RegTextParse m_result;
     std::string m_scratch;
 };
@@ -364,22 +624,50 @@ void appendQuotedUtf8(std::string& out, std::string_view utf8) {
     }
 }
 
+// Appends the ASCII code units of text in quotes, backslashes and quotation marks escaped, in
+// one step: the size first, then the characters.
+template <class Units> void appendQuotedAscii(std::string& out, const Units& text, std::size_t escapes) {
+    std::size_t at = out.size();
+    out.resize(at + text.size() + escapes + 2);
+    char* to = out.data();
+    to[at++] = '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = static_cast<char>(text[i]);
+        if (c == '\\' || c == '"')
+            to[at++] = '\\';
+        to[at++] = c;
+    }
+    to[at] = '"';
+}
+
 // The text in quotes, backslashes and quotation marks escaped; ASCII goes as it is.
 void appendQuoted(std::string& out, std::u16string_view text) {
-    out.push_back('"');
-    const std::size_t start = out.size();
+    std::size_t escapes = 0;
     for (char16_t c : text) {
         if (c >= 0x80) {
-            out.resize(start);
+            out.push_back('"');
             appendQuotedUtf8(out, toUtf8(text));
-            break;
+            out.push_back('"');
+            return;
         }
-        if (c == u'\\' || c == u'"')
-            out.push_back('\\');
-        out.push_back(static_cast<char>(c));
+        escapes += c == u'\\' || c == u'"';
     }
-    out.push_back('"');
+    appendQuotedAscii(out, text, escapes);
 }
+
+// The code units of UTF-16LE bytes, read in place.
+class Utf16LeUnits {
+public:
+    Utf16LeUnits(const BYTE* bytes, std::size_t count) : m_bytes(bytes), m_count(count) {}
+    std::size_t size() const { return m_count; }
+    char16_t operator[](std::size_t i) const {
+        return static_cast<char16_t>(m_bytes[2 * i] | (m_bytes[2 * i + 1] << 8));
+    }
+
+private:
+    const BYTE* m_bytes;
+    std::size_t m_count;
+};
 
 // The text of a string value that the quoted form keeps exactly: one terminator at the end, no
 // other zero, nothing that would break the line.
@@ -394,6 +682,28 @@ std::optional<std::u16string> quotableString(const std::vector<BYTE>& data) {
     if (!isWritableRegName(text))
         return std::nullopt;
     return text;
+}
+
+// The text of a string value in quotes, when the quoted form keeps it exactly; false, with
+// nothing appended, when it does not. ASCII texts, the usual ones, are written from the bytes.
+bool appendQuotedString(std::string& out, const std::vector<BYTE>& data) {
+    if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 2] != 0 || data.back() != 0)
+        return false;
+    const Utf16LeUnits units(data.data(), data.size() / 2 - 1);
+    std::size_t escapes = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = units[i];
+        if (c >= 0x80 || c == u'\0' || c == u'\r' || c == u'\n') {
+            const auto text = quotableString(data);
+            if (!text)
+                return false;
+            appendQuoted(out, *text);
+            return true;
+        }
+        escapes += c == u'\\' || c == u'"';
+    }
+    appendQuotedAscii(out, units, escapes);
+    return true;
 }
 
 // The bytes as hexadecimal pairs after what the line holds so far (lineStart is where it
@@ -429,12 +739,9 @@ void appendRegTextValue(std::string& out, std::u16string_view name, bool remove,
         out += "-\r\n";
         return;
     }
-    if (type == REG_SZ) {
-        if (const auto text = quotableString(data)) {
-            appendQuoted(out, *text);
-            out += "\r\n";
-            return;
-        }
+    if (type == REG_SZ && appendQuotedString(out, data)) {
+        out += "\r\n";
+        return;
     }
     if (type == REG_DWORD && data.size() == 4) {
         const DWORD v = data[0] | (data[1] << 8) | (data[2] << 16) | (DWORD(data[3]) << 24);
@@ -462,6 +769,66 @@ RegTextParse parseRegText(std::string_view text) {
 
 std::optional<RegTextError> parseRegText(std::string_view text, RegTextSink& sink) {
     return LineReader(text, &sink).read().error;
+}
+
+std::optional<RegTextError> checkRegText(std::string_view text, RegTextLineSink& sink) {
+    return LineReader(text, sink).read().error;
+}
+
+bool regTextNamesRepeat(std::string_view text, const std::vector<RegTextValueLines>& runs) {
+    // The names as they stand between the quotation marks: escaping is one to one, and case
+    // counts only for A to Z, which no byte of a longer UTF-8 sequence is, so the bytes compare
+    // as the names do. Each is kept as its place in the text, hashed once.
+    struct Name {
+        std::uint32_t hash;
+        std::uint32_t length;
+        std::size_t start;
+    };
+    std::size_t count = 0;
+    for (const RegTextValueLines& run : runs)
+        count += run.values;
+    std::size_t size = 8;
+    while (size < 2 * count)
+        size *= 2;
+    std::vector<Name> names;
+    names.reserve(count);
+    std::vector<std::uint32_t> slots(size, 0); // places in names, plus one
+    const auto same = [&text](const Name& a, const Name& b) {
+        if (a.hash != b.hash || a.length != b.length)
+            return false;
+        for (std::size_t i = 0; i < a.length; ++i)
+            if (foldedLetter(static_cast<unsigned char>(text[a.start + i])) !=
+                foldedLetter(static_cast<unsigned char>(text[b.start + i])))
+                return false;
+        return true;
+    };
+    for (const RegTextValueLines& run : runs) {
+        for (std::size_t at = run.begin; at < run.end;) {
+            // Each line is "name"=... or @=..., ending in CR LF.
+            std::size_t end = at + 1;
+            if (text[at] == '"')
+                while (text[end] != '"')
+                    end += text[end] == '\\' ? 2 : 1;
+            Name name{2166136261u, 0, at + 1};
+            if (text[at] == '"')
+                for (std::size_t i = at + 1; i < end; ++i)
+                    name.hash = (name.hash ^ foldedLetter(static_cast<unsigned char>(text[i]))) * 16777619u;
+            name.length = text[at] == '"' ? static_cast<std::uint32_t>(end - at - 1) : 0;
+            std::size_t slot = name.hash & (size - 1);
+            for (; slots[slot] != 0; slot = (slot + 1) & (size - 1))
+                if (same(names[slots[slot] - 1], name))
+                    return true;
+            names.push_back(name);
+            slots[slot] = static_cast<std::uint32_t>(names.size());
+            at = std::min(text.find('\n', end) + 1, run.end);
+        }
+    }
+    return false;
+}
+
+void readRegTextValueLines(std::string_view text, const RegTextValueLines& lines, RegTextSink& sink,
+                           std::optional<std::u16string_view> onlyName) {
+    LineReader(text, lines, sink, onlyName).readLines();
 }
 
 std::string writeRegText(const std::vector<RegTextKey>& keys) {

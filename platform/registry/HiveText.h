@@ -57,6 +57,43 @@ public:
 // Reads a whole text into sink; the first line that fails, or that sink refuses, stops it.
 std::optional<RegTextError> parseRegText(std::string_view text, RegTextSink& sink);
 
+// Where the value lines of one block lie in a text: from offset begin to offset end, the first
+// of them numbered line.
+struct RegTextValueLines {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    int line = 0;
+    std::size_t values = 0; // how many values they hold
+    // Each line is what appendRegTextValue writes for its value, with nothing between them.
+    bool asWritten = false;
+};
+
+// Takes a text's keys as they are read and, of each block, only where its value lines lie, so
+// that the values are made when they are needed.
+class RegTextLineSink {
+public:
+    virtual ~RegTextLineSink() = default;
+    // A key's line, before its values; an error to stop the reading.
+    virtual std::optional<RegTextError> key(const RegTextKey& key) = 0;
+    // A value line of that key was checked; remove tells whether it removes its value.
+    virtual std::optional<RegTextError> checkedValue(bool remove) = 0;
+    // The value lines of the block of the last key, once its last one is read; not called for
+    // a block without values or after an error.
+    virtual void valueLines(const RegTextValueLines& lines) = 0;
+};
+
+// Checks a whole text as parseRegText reads it, with the same first error, making no value.
+std::optional<RegTextError> checkRegText(std::string_view text, RegTextLineSink& sink);
+
+// Whether two of the value lines, each as appendRegTextValue writes it (see asWritten), name
+// the same value, case ignored.
+bool regTextNamesRepeat(std::string_view text, const std::vector<RegTextValueLines>& runs);
+
+// Reads value lines of text that checkRegText handed over, each value to sink, or only the
+// values whose name equals onlyName without case.
+void readRegTextValueLines(std::string_view text, const RegTextValueLines& lines, RegTextSink& sink,
+                           std::optional<std::u16string_view> onlyName = std::nullopt);
+
 // Writes the header and the blocks, one value per line, with CR LF line ends.
 std::string writeRegText(const std::vector<RegTextKey>& keys);
 

@@ -26,11 +26,13 @@ LONG HiveTransaction::view(HiveId hive, Hive*& out) {
     if (!m_active)
         return static_cast<LONG>(ERROR_TRANSACTION_NOT_ACTIVE);
     Hive& h = m_hives[hive];
-    if (!h.seen)
+    if (!h.seen) {
         if (const LONG rc = snapshotHive(hive, h.seen); rc != kSuccess) {
             m_hives.erase(hive);
             return rc;
         }
+        h.base = h.seen;
+    }
     out = &h;
     return kSuccess;
 }
@@ -63,8 +65,10 @@ LONG HiveTransaction::change(HiveId hive, HiveChangeFunction change) {
     m_found.reset();
     bool changed = false;
     const LONG rc = change(*h->own, changed);
-    if (changed)
+    if (changed) {
         h->changes.push_back(std::move(change));
+        h->failed = h->failed || rc != kSuccess;
+    }
     return rc;
 }
 
@@ -78,12 +82,16 @@ LONG HiveTransaction::commit() {
     for (auto& [hive, h] : m_hives) {
         if (h.changes.empty())
             continue;
-        changes.push_back({hive, [&h](HiveKey& root, bool& changed) {
+        // Made again on the hive as it is at the commit; on the hive as it was read, the
+        // transaction's own keys are their result already.
+        changes.push_back({hive,
+                           [&h](HiveKey& root, bool& changed) {
                                for (const auto& change : h.changes)
                                    if (change(root, changed) != kSuccess)
                                        return static_cast<LONG>(ERROR_TRANSACTIONAL_CONFLICT);
                                return kSuccess;
-                           }});
+                           },
+                           h.base, h.failed ? nullptr : h.own});
     }
     const LONG rc = changes.empty() ? kSuccess : changeHives(changes);
     m_hives.clear();

@@ -32,9 +32,11 @@ public:
 
 private:
     struct Hive {
-        std::shared_ptr<const HiveKey> seen; // as read at the first touch, or the transaction's own
+        std::shared_ptr<const HiveKey> base; // as read at the first touch
+        std::shared_ptr<const HiveKey> seen; // base, or the transaction's own
         std::shared_ptr<HiveKey> own;        // made at the first change
         std::vector<HiveChangeFunction> changes;
+        bool failed = false; // a kept change failed, so the commit must find its conflict
     };
 
     // The hive as the transaction sees it, read at the first touch; with m_lock held.

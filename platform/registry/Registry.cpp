@@ -292,8 +292,8 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD 
     if (const LONG rc = targetWithRights(key, KEY_QUERY_VALUE, open); rc != kSuccess)
         return rc;
     return readKey(open->target, [&](const HiveKey& k) {
-        const platform::HiveValue* value = k.value(valueNameOf(valueName));
-        if (value == nullptr)
+        const auto value = k.value(valueNameOf(valueName));
+        if (!value)
             return code(ERROR_FILE_NOT_FOUND);
         const LONG rc = copyData(value->data, data, cbData);
         if (type && (rc == kSuccess || rc == code(ERROR_MORE_DATA)))
@@ -416,6 +416,22 @@ std::string hiveFileOf(HKEY root) {
 std::string hiveDamage(HKEY root) {
     const auto hive = hiveOfRoot(root);
     return hive ? describeHiveDamage(*hive) : std::string();
+}
+
+LONG findValueAsStored(HKEY key, std::u16string_view name, std::u16string& stored, DWORD& type,
+                       std::vector<BYTE>& data) {
+    std::shared_ptr<const OpenKey> open;
+    if (const LONG rc = targetWithRights(key, KEY_QUERY_VALUE, open); rc != kSuccess)
+        return rc;
+    return readKey(open->target, [&](const HiveKey& k) {
+        auto value = k.value(name);
+        if (!value)
+            return code(ERROR_FILE_NOT_FOUND);
+        stored = std::move(value->name);
+        type = value->type;
+        data = std::move(value->data);
+        return kSuccess;
+    });
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using HKEY = struct HKEY__*;
 using PHKEY = HKEY*;
@@ -129,6 +130,11 @@ std::string hiveFileOf(HKEY root);
 
 // Why the hive of a root cannot be read, as "<file>: line <n>: <reason>"; empty when it can.
 std::string hiveDamage(HKEY root);
+
+// The open key's value whose name equals name without case, with its name as stored: what an
+// enumeration of the values would find, in one lookup. ERROR_FILE_NOT_FOUND when there is none.
+LONG findValueAsStored(HKEY key, std::u16string_view name, std::u16string& stored, DWORD& type,
+                       std::vector<BYTE>& data);
 
 } // namespace platform
 

@@ -60,8 +60,8 @@ DWORD versionInFile(const ScopedRegistry& registry) {
     platform::HiveKey root(u"HKEY_LOCAL_MACHINE");
     const auto error = platform::readHiveText(readFileBytes(registry.machineHive()), root);
     EXPECT_FALSE(error) << (error ? error->reason : "");
-    const platform::HiveValue* value = root.value(u"Payload");
-    if (value == nullptr || value->data.size() != kPayloadSize) {
+    const auto value = root.value(u"Payload");
+    if (!value || value->data.size() != kPayloadSize) {
         ADD_FAILURE() << "no whole payload";
         return 0;
     }
@@ -147,11 +147,10 @@ TEST(RegistryStress, EightProcessesSettingTwoHundredValuesEachLoseNone) {
     std::vector<std::string> missing;
     for (int writer = 0; writer < kWriters; ++writer)
         for (DWORD i = 0; i < kValues; ++i) {
-            const platform::HiveValue* value = key->value(platform::formatString(u"w%d-%u", writer, i));
+            const auto value = key->value(platform::formatString(u"w%d-%u", writer, i));
             const DWORD expected = static_cast<DWORD>(writer) * 1000 + i;
-            if (value == nullptr ||
-                value->data != std::vector<BYTE>(reinterpret_cast<const BYTE*>(&expected),
-                                                 reinterpret_cast<const BYTE*>(&expected) + 4))
+            if (!value || value->data != std::vector<BYTE>(reinterpret_cast<const BYTE*>(&expected),
+                                                           reinterpret_cast<const BYTE*>(&expected) + 4))
                 missing.push_back(std::to_string(writer) + "-" + std::to_string(i));
         }
     EXPECT_TRUE(missing.empty()) << missing.size() << " values missing, first " << missing.front();
