@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
 using platform::RegTextKey;
 using platform::RegTextValue;
 
@@ -179,5 +184,118 @@ TEST(HiveDocument, KeepsKeysOfItsOwnRootAndRefusesRemovals) {
         const auto error = platform::readHiveText(c.text, other);
         ASSERT_TRUE(error) << c.text;
         EXPECT_EQ(error->line, c.line) << c.text;
+    }
+}
+
+namespace {
+
+// A hive read as the hive files are: its values left in the text until they are needed.
+struct TextKeptHive {
+    explicit TextKeptHive(const std::string& bytes) : text(std::make_shared<const std::string>(bytes)) {
+        error = platform::readHiveText(text, root);
+    }
+    std::shared_ptr<const std::string> text;
+    platform::HiveKey root{u"HKEY_LOCAL_MACHINE"};
+    std::optional<platform::RegTextError> error;
+};
+
+const platform::HiveKey& keyX(const platform::HiveKey& root) {
+    return *root.descendant({u"SOFTWARE", u"X"});
+}
+
+struct KeptText {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const KeptText& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HiveTextKept : public testing::TestWithParam<KeptText> {};
+
+} // namespace
+
+// Whatever the lines look like, values kept in the text are the values a reading value by value
+// makes: looked up one by one, changed (a new value, an old one) and written.
+TEST_P(HiveTextKept, ReadLookUpChangeAndWriteAsValuesReadOneByOne) {
+    const std::string& text = GetParam().text;
+    platform::HiveKey eager(u"HKEY_LOCAL_MACHINE");
+    ASSERT_FALSE(platform::readHiveText(text, eager));
+    const TextKeptHive kept(text);
+    ASSERT_FALSE(kept.error);
+
+    const std::string written = platform::writeHiveText(eager);
+    const platform::HiveKey& eagerX = keyX(eager);
+    ASSERT_FALSE(eagerX.values().empty());
+    for (const auto& value : eagerX.values()) {
+        const auto found = keyX(kept.root).value(value.name);
+        ASSERT_TRUE(found) << platform::toUtf8(value.name);
+        EXPECT_EQ(found->name, value.name);
+        EXPECT_EQ(found->type, value.type);
+        EXPECT_EQ(found->data, value.data);
+    }
+    EXPECT_FALSE(keyX(kept.root).value(u"absent"));
+    EXPECT_EQ(platform::writeHiveText(kept.root), written);
+
+    const std::u16string old = eagerX.values().front().name;
+    for (const std::u16string& name : {std::u16string(u"New"), old}) {
+        platform::HiveKey eagerCopy(eager);
+        const TextKeptHive fresh(text);
+        platform::HiveKey keptCopy(fresh.root);
+        for (platform::HiveKey* root : {&eagerCopy, &keptCopy})
+            EXPECT_TRUE(root->descendant({u"SOFTWARE", u"X"})->setValue(name, REG_DWORD, {1, 0, 0, 0}));
+        EXPECT_EQ(platform::writeHiveText(keptCopy), platform::writeHiveText(eagerCopy))
+            << platform::toUtf8(name);
+        // The copy's change leaves what it was copied from as it was.
+        EXPECT_EQ(platform::writeHiveText(fresh.root), written);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HiveTextKept,
+    testing::Values(
+        KeptText{"AsWritten", kHead + "\"a\"=\"1\"\r\n\"b\"=dword:0000000a\r\n@=\"d\"\r\n\r\n"},
+        // The first name, the last data; a later block of the key continues its values.
+        KeptText{"NameTwiceInTwoBlocks", kHead +
+                                             "\"Twice\"=\"1\"\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Y]\r\n"
+                                             "\"b\"=\"2\"\r\n\r\n[HKEY_LOCAL_MACHINE\\software\\x]\r\n"
+                                             "\"c\"=\"3\"\r\n\"TWICE\"=\"4\"\r\n"},
+        KeptText{"BlanksCommentsAndBareLineEnds",
+                 kHead +
+                     "\"a\" = \"1\"\n; a comment\n\n  \"b\"=\"2\"  \r\n\"c\"=  dword:1\r\n\"d\"=\"last\""},
+        KeptText{"CommentBetweenLinesAsWritten", kHead + "\"a\"=\"1\"\r\n; left out\r\n\"b\"=\"2\"\r\n"},
+        KeptText{"DefaultByEmptyName", kHead + "\"\"=\"empty\"\r\n\"e\"=\"x\"\r\n"},
+        KeptText{"HexContinued", kHead + "\"h\"=hex:01,02,\\\r\n  03\r\n\"after\"=hex(7):41,00,00,00,\\\r\n"
+                                         "  00,00\r\n\"s\"=\"t\"\r\n"},
+        KeptText{"ZeroAndCrInText", kHead + std::string("\"z\"=\"a\0b\"\r\n\"r\"=\"a\rb\"\r\n", 22)},
+        KeptText{"EscapesAndWideNames", kHead + "\"q\\\"\\\\\"=\"\\\\x\\\"\"\r\n\"\xc3\x84rger\"=\"1\"\r\n"
+                                                "\"\xc3\xa4rger\"=\"2\"\r\n\"Stra\xc3\x9f"
+                                                "e\"=\"\xe2\x82\xac\"\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Many readers of one hive, as threads share it, find the same values while the lines are read.
+TEST(HiveTextKept, ReadersOfOneHiveTogetherFindTheSameValues) {
+    std::string text = kHead;
+    for (int i = 0; i < 2000; ++i)
+        text += "\"v" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\r\n";
+    for (int round = 0; round < 10; ++round) {
+        const TextKeptHive kept(text);
+        const platform::HiveKey& x = keyX(kept.root);
+        std::vector<std::thread> readers;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < 4; ++t)
+            readers.emplace_back([&, t] {
+                for (int i = t; i < 2000; i += 97) {
+                    const auto value = x.value(platform::toWide("V" + std::to_string(i)));
+                    if (!value || value->data != utf16z(platform::toWide(std::to_string(i))))
+                        ++wrong;
+                }
+                if (x.values().size() != 2000)
+                    ++wrong;
+            });
+        for (auto& reader : readers)
+            reader.join();
+        EXPECT_EQ(wrong.load(), 0);
     }
 }
