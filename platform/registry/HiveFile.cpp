@@ -258,6 +258,32 @@ LONG loadHive(HiveId hive, const HiveLocation& where, ParsedHive& entry) {
     return static_cast<LONG>(ERROR_SUCCESS);
 }
 
+// The remembered keys of the hive, when they are surely what it holds now, found with two calls
+// and without its lock (a locked look costs open, lock, journal, stat and close): every condition
+// check and every reading of the proxy settings asks again. Sound because files are only
+// replaced, each replacement with an identity of its own (a rename, and link or rename of the
+// old file's second name, change inode or times), and because a change of several hives, made
+// when its journals are written and before its files take their places, leaves its journal
+// beside the hive until the hive's file is the new one. So the journal is looked for first: with
+// none there, no change of the hive was made that its file does not show; a file that then still
+// has the remembered identity is the one that was there when the journal was missing, whose keys
+// are the remembered ones. Anything else (a journal, a new identity, a file too fresh for its
+// identity to tell, an error) takes the locked way.
+bool stillHeld(HiveId hive, const HiveLocation& where, ParsedHive& entry) {
+    ParsedHive last;
+    {
+        std::lock_guard guard(parsedLock());
+        last = lastParsed(hive);
+    }
+    if (!last.root || !last.settled || last.file != where.file || journalMayLieBeside(where.file))
+        return false;
+    FileIdentity identity;
+    if (!identityAt(where.file, identity) || !(identity == last.identity))
+        return false;
+    entry = std::move(last);
+    return true;
+}
+
 // A hive's new content on its way into place: written beside the hive and flushed, then renamed
 // over it, so that a reader, or a writer killed at any moment, finds either the old or the new
 // file. Only the holder of the exclusive lock writes, so the temporary name needs no uniqueness.
@@ -348,6 +374,10 @@ bool mayChangeHive(HiveId hive) {
 
 LONG snapshotHive(HiveId hive, std::shared_ptr<const HiveKey>& root) {
     const HiveLocation where = hiveLocation(hive);
+    if (ParsedHive entry; stillHeld(hive, where, entry)) {
+        root = std::move(entry.root);
+        return static_cast<LONG>(ERROR_SUCCESS);
+    }
     // A change of several hives that a killed writer left is settled first, outside the shared
     // lock; a reader that may not settle it reads what its journal stands for.
     for (bool settled = false;; settled = true) {

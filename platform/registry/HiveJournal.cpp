@@ -293,6 +293,11 @@ bool journalPending(int folderFd, const std::string& file) {
            errno != ENOENT;
 }
 
+bool journalMayLieBeside(const std::string& file) {
+    struct stat st {};
+    return ::lstat(journalOf(file).c_str(), &st) == 0 || errno != ENOENT;
+}
+
 LONG settleJournal(const std::string& file) {
     Journal journal;
     LONG rc = readJournal(file, journal);

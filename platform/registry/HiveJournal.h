@@ -31,6 +31,10 @@ LONG replaceTogether(const std::vector<JournalledHive>& hives);
 // Whether a journal lies beside the hive file; folderFd is its folder, locked by the caller.
 bool journalPending(int folderFd, const std::string& file);
 
+// The same, looked for by the journal's path, without the hive's lock; true also when it cannot
+// be told.
+bool journalMayLieBeside(const std::string& file);
+
 // Settles the change whose journal lies beside the hive file, locking every hive it names
 // exclusively; the caller holds none of their locks. ERROR_ACCESS_DENIED when this user may not
 // change one of the hives, and the journal then stays.

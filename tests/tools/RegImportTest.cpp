@@ -4,6 +4,9 @@
 #include "RunProgram.h"
 #include "ScopedRegistry.h"
 
+#include "platform/base/WideString.h"
+#include "platform/registry/Registry.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +98,13 @@ protected:
                                        {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"});
     }
 
+    // The import under strace, killed at call n of the calls in step, or run to its end.
+    testsupport::ProgramRun importKilledAt(const std::string& step, int n) const {
+        return traced(
+            {"-e", "trace=" + step, "-e", "inject=" + step + ":signal=SIGKILL:when=" + std::to_string(n)},
+            {"import", m_file.string()});
+    }
+
     // Skips the test when strace is missing or may not trace (ptrace refused).
     bool straceCanTrace() const { return traced({"-e", "trace=none"}, {"--version"}).exitCode == 0; }
 
@@ -177,9 +187,7 @@ TEST_F(RegImportTest, AKillAtAnyStepIsTheWholeFileOrNoneForEveryReaderAndTheNext
             SCOPED_TRACE("killed at call " + std::to_string(n) + " of " + step);
             ASSERT_LT(n, 60) << "the import never ran to its end";
             restore();
-            const auto run = traced(
-                {"-e", "trace=" + step, "-e", "inject=" + step + ":signal=SIGKILL:when=" + std::to_string(n)},
-                {"import", m_file.string()});
+            const auto run = importKilledAt(step, n);
             if (run.exitCode == 0)
                 break;
             ASSERT_EQ(run.signal, SIGKILL) << run.exitCode << " " << run.output;
@@ -204,6 +212,49 @@ TEST_F(RegImportTest, AKillAtAnyStepIsTheWholeFileOrNoneForEveryReaderAndTheNext
                                             "[HKEY_CURRENT_USER\\Software\\Next]\r\n");
             EXPECT_EQ(tool({"import", small.string()}).exitCode, 0);
             EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        }
+    }
+    EXPECT_GT(kills["whole"], 0) << "no kill fell after the change was made";
+    EXPECT_GT(kills["none"], 0) << "no kill fell before the change was made";
+}
+
+// What this process sees of the import through the registry calls, remembering the hives it
+// read before: "whole", "none", or which hive has its part.
+std::string seenHere() {
+    const std::u16string last = u"v" + platform::toWide(std::to_string(kValues - 1));
+    const auto has = [&last](HKEY root, const char16_t* key) {
+        platform::UniqueHKey opened;
+        return RegOpenKeyExW(root, key, 0, KEY_READ, opened.put()) == ERROR_SUCCESS &&
+               RegQueryValueExW(opened.get(), last.c_str(), nullptr, nullptr, nullptr, nullptr) ==
+                   ERROR_SUCCESS;
+    };
+    const bool machine = has(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Both");
+    const bool user = has(HKEY_CURRENT_USER, u"Software\\Both");
+    return machine && user ? "whole" : !machine && !user ? "none" : machine ? "HKLM only" : "HKCU only";
+}
+
+// A process that remembers both hives (here: that they are missing, which needs no waiting for
+// old file times) sees an import killed at any step as a fresh reader does: a change its
+// journals made counts before its files are in place.
+TEST_F(RegImportTest, AReaderThatRemembersTheHivesSeesWhatTheJournalsMade) {
+    if (!straceCanTrace())
+        GTEST_SKIP() << "strace cannot trace here (missing, or ptrace refused)";
+    std::map<std::string, int> kills;
+    for (const std::string step : {"?rename,?renameat,?renameat2", "write"}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("killed at call " + std::to_string(n) + " of " + step);
+            ASSERT_LT(n, 60) << "the import never ran to its end";
+            restore();
+            fs::remove(m_registry.machineHive());
+            fs::remove(m_registry.userHive());
+            ASSERT_EQ(seenHere(), "none");
+            const auto run = importKilledAt(step, n);
+            if (run.exitCode == 0)
+                break;
+            ASSERT_EQ(run.signal, SIGKILL) << run.exitCode << " " << run.output;
+            const std::string seen = seenHere();
+            ++kills[seen];
+            EXPECT_EQ(seenByReaders(), seen);
         }
     }
     EXPECT_GT(kills["whole"], 0) << "no kill fell after the change was made";
