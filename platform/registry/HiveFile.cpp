@@ -125,9 +125,21 @@ std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* 
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         return std::nullopt;
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    if (!fd.readAll(bytes))
+    // The size the file had, read straight into place; what it has more is read after it.
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    if (got == static_cast<std::size_t>(st.st_size) && !fd.readAll(bytes))
         return std::nullopt;
     // Taken after the reading, so that a change in place meanwhile makes the file look fresh.
     if (identity) {

@@ -60,6 +60,7 @@ HiveKey::HiveKey(const HiveKey& other) : m_name(other.m_name), m_folded(other.m_
             m_unread = other.m_unread;
             m_added = other.m_added;
             m_scanned = other.m_scanned;
+            m_notInLines = other.m_notInLines;
             m_hasUnread.store(true, std::memory_order_relaxed);
         }
     }
@@ -203,15 +204,23 @@ std::optional<HiveValue> HiveKey::unreadValue(std::u16string_view name) const {
     const std::size_t place = placeOf(name, nameHash(name));
     if (place != m_values.size())
         found = m_values[place];
-    ValueTaker take([&found](RegTextValue&& value) {
+    // The lines do not change: a name they were found not to hold (as a lookup before setting a
+    // value finds) is not looked for again.
+    if (m_notInLines && RegNameEqual()(*m_notInLines, name))
+        return found;
+    bool inLines = false;
+    ValueTaker take([&found, &inLines](RegTextValue&& value) {
         if (!found)
             found = HiveValue{std::move(value.name), value.type, {}};
         found->type = value.type;
         found->data = std::move(value.data);
+        inLines = true;
     });
     for (const RegTextValueLines& run : m_unread->runs)
         readRegTextValueLines(*m_unread->text, run, take, name);
     m_scanned += m_unread->values;
+    if (!inLines)
+        m_notInLines = std::u16string(name);
     return found;
 }
 

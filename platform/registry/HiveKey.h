@@ -134,7 +134,8 @@ private:
     // Values set after the unread lines while they stay unread, none of them named there; they
     // join m_values after the unread values when those are read.
     mutable std::vector<HiveValue> m_added;
-    mutable std::size_t m_scanned = 0; // value lines looked through for single values
+    mutable std::size_t m_scanned = 0;                  // value lines looked through for single values
+    mutable std::optional<std::u16string> m_notInLines; // the last name the lines do not hold
     // An open-addressed table of the values' places (plus one; zero is a free slot) in the low
     // half of each slot and the hash of their names in the high half, at most half full: one
     // lookup per name, no allocation per value, and growing it hashes no name again.

@@ -6,6 +6,9 @@
 #include "platform/registry/Registry.h"
 
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
 
@@ -51,6 +54,16 @@ public:
     // Where the line after the last one read starts, as an offset in the text read.
     std::size_t position() const { return m_base + m_at; }
 
+    // The text from the next line on.
+    std::string_view rest() const { return m_text.substr(m_at); }
+
+    // The next line, known to end in CR LF after length bytes.
+    Line takeCrLf(std::size_t length) {
+        const std::size_t start = m_at;
+        m_at += length + 2;
+        return {m_number++, m_text.substr(start, length), m_base + start, true};
+    }
+
 private:
     std::string_view m_text;
     std::size_t m_at = 0;
@@ -89,42 +102,78 @@ constexpr std::uint64_t bytesEqual(std::uint64_t word, unsigned char b) {
     return (x - kOnes) & ~x & kHighs;
 }
 
-// Where the first byte from pos on lies that marks (a test of one byte) or marksOfWord (the
-// high bits of such bytes in eight of them) finds, or text.size(): eight bytes at a time, since
-// every value line of a hive is searched so.
-template <class Marks, class MarksOfWord>
-std::size_t firstMarked(std::string_view text, std::size_t pos, Marks marks, MarksOfWord marksOfWord) {
+#if defined(__SSE2__)
+// The bits of the sixteen bytes that equal b.
+unsigned bytesEqual16(__m128i bytes, char b) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(b))));
+}
+#endif
+
+// Where the first byte from pos on lies that Search marks, or text.size(). Every value line of
+// a hive is searched so, twice, so sixteen bytes are tested at once where the processor can
+// (Search::sixteen: the bits of the marked bytes), else eight (Search::word: the high bits of
+// the marked bytes), and the rest one by one (Search::one). readable bytes from text.data() on
+// may be read, at least text.size(), so that the last bytes of a line are tested together with
+// the text after it.
+template <class Search>
+std::size_t firstMarked(std::string_view text, std::size_t pos, std::size_t readable) {
+#if defined(__SSE2__)
+    for (; pos < text.size() && pos + 16 <= readable; pos += 16) {
+        unsigned found =
+            Search::sixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos)));
+        // Marks beyond the text do not count.
+        if (text.size() - pos < 16)
+            found &= (1u << (text.size() - pos)) - 1;
+        if (found)
+            return pos + static_cast<std::size_t>(std::countr_zero(found));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
-        for (; pos + 8 <= text.size(); pos += 8) {
+        for (; pos < text.size() && pos + 8 <= readable; pos += 8) {
             std::uint64_t word;
             std::memcpy(&word, text.data() + pos, 8);
-            if (const std::uint64_t found = marksOfWord(word))
+            std::uint64_t found = Search::word(word);
+            // A wrong mark lies only above a right one.
+            if (text.size() - pos < 8)
+                found &= (std::uint64_t(1) << (8 * (text.size() - pos))) - 1;
+            if (found)
                 return pos + static_cast<std::size_t>(std::countr_zero(found) / 8);
         }
     }
     for (; pos < text.size(); ++pos)
-        if (marks(static_cast<unsigned char>(text[pos])))
+        if (Search::one(static_cast<unsigned char>(text[pos])))
             return pos;
     return text.size();
 }
 
-// Where the first quotation mark or backslash lies from pos on, or text.size().
-std::size_t quoteOrBackslash(std::string_view text, std::size_t pos) {
-    return firstMarked(
-        text, pos, [](unsigned char c) { return c == '"' || c == '\\'; },
-        [](std::uint64_t word) { return bytesEqual(word, '"') | bytesEqual(word, '\\'); });
-}
+// A quotation mark or a backslash.
+struct QuoteOrBackslash {
+    static bool one(unsigned char c) { return c == '"' || c == '\\'; }
+    static std::uint64_t word(std::uint64_t w) { return bytesEqual(w, '"') | bytesEqual(w, '\\'); }
+#if defined(__SSE2__)
+    static unsigned sixteen(__m128i v) {
+        return bytesEqual16(v, '"') | bytesEqual16(v, '\\');
+    }
+#endif
+};
 
-// Where the first byte from pos on lies that a plain text in quotes does not hold: a quotation
-// mark, a backslash, a zero, a CR or a byte of a longer UTF-8 sequence; or text.size().
-std::size_t firstNotPlain(std::string_view text, std::size_t pos) {
-    return firstMarked(
-        text, pos, [](unsigned char c) { return c == '"' || c == '\\' || c == 0 || c == '\r' || c >= 0x80; },
-        [](std::uint64_t word) {
-            return bytesEqual(word, '"') | bytesEqual(word, '\\') | bytesEqual(word, 0) |
-                   bytesEqual(word, '\r') | (word & kHighs);
-        });
-}
+// What a plain text in quotes does not hold: a quotation mark, a backslash, a zero, a CR, an LF
+// or a byte of a longer UTF-8 sequence.
+struct NotPlain {
+    static bool one(unsigned char c) {
+        return c == '"' || c == '\\' || c == 0 || c == '\r' || c == '\n' || c >= 0x80;
+    }
+    static std::uint64_t word(std::uint64_t w) {
+        return bytesEqual(w, '"') | bytesEqual(w, '\\') | bytesEqual(w, 0) | bytesEqual(w, '\r') |
+               bytesEqual(w, '\n') | (w & kHighs);
+    }
+#if defined(__SSE2__)
+    static unsigned sixteen(__m128i v) {
+        return bytesEqual16(v, '"') | bytesEqual16(v, '\\') | bytesEqual16(v, 0) | bytesEqual16(v, '\r') |
+               bytesEqual16(v, '\n') | static_cast<unsigned>(_mm_movemask_epi8(v));
+    }
+#endif
+};
 
 void appendQuotedUtf8(std::string& out, std::string_view utf8);
 
@@ -183,18 +232,19 @@ void appendUtf16Le(std::vector<BYTE>& out, std::u16string_view text) {
 class LineReader {
 public:
     // Collects the keys in the result, or hands them to sink when there is one.
-    explicit LineReader(std::string_view text, RegTextSink* sink = nullptr) : m_lines(text), m_sink(sink) {}
+    explicit LineReader(std::string_view text, RegTextSink* sink = nullptr)
+        : m_lines(text), m_end(text.data() + text.size()), m_sink(sink) {}
 
     // Checks every line but makes no value: hands the value lines of each block to lineSink.
     LineReader(std::string_view text, RegTextLineSink& lineSink)
-        : m_lines(text), m_sink(nullptr), m_lineSink(&lineSink) {}
+        : m_lines(text), m_end(text.data() + text.size()), m_sink(nullptr), m_lineSink(&lineSink) {}
 
     // Reads value lines that a check handed over, each value (or only those named onlyName,
     // case ignored) to sink.
     LineReader(std::string_view text, const RegTextValueLines& lines, RegTextSink& sink,
                std::optional<std::u16string_view> onlyName)
         : m_lines(text.substr(lines.begin, lines.end - lines.begin), lines.line, false, lines.begin),
-          m_sink(&sink), m_haveKey(true), m_onlyName(onlyName) {
+          m_end(text.data() + text.size()), m_sink(&sink), m_haveKey(true), m_onlyName(onlyName) {
         if (onlyName) {
             // The name as the lines write it, to pass over the others by their first bytes. A
             // name that no UTF-8 spells (an unpaired surrogate) is the name of no line.
@@ -218,6 +268,11 @@ public:
     }
 
 private:
+    // How many bytes from the start of piece on, a piece of the text read, may be read.
+    std::size_t readable(std::string_view piece) const {
+        return static_cast<std::size_t>(m_end - piece.data());
+    }
+
     bool fail(int line, std::string reason) {
         if (!m_result.error)
             m_result.error = RegTextError{line, std::move(reason)};
@@ -321,7 +376,7 @@ private:
         m_scratch.clear();
         ++pos;
         while (true) {
-            const std::size_t stop = quoteOrBackslash(text, pos);
+            const std::size_t stop = firstMarked<QuoteOrBackslash>(text, pos, readable(text));
             if (stop == text.size()) {
                 fail(number, "the text has no closing quotation mark");
                 return std::nullopt;
@@ -508,11 +563,11 @@ private:
     bool checkPlainString(const Line& line, std::string_view text) {
         if (text.front() != '"')
             return false;
-        const std::size_t nameEnd = firstNotPlain(text, 1);
+        const std::size_t nameEnd = firstMarked<NotPlain>(text, 1, readable(text));
         if (nameEnd + 2 >= text.size() || text[nameEnd] != '"' || text[nameEnd + 1] != '=' ||
             text[nameEnd + 2] != '"')
             return false;
-        const std::size_t dataEnd = firstNotPlain(text, nameEnd + 3);
+        const std::size_t dataEnd = firstMarked<NotPlain>(text, nameEnd + 3, readable(text));
         if (dataEnd + 1 != text.size() || text[dataEnd] != '"')
             return false;
         // As written when the line has nothing around it and a name.
@@ -520,7 +575,32 @@ private:
         noteValueLines(line.start, line.number, asWritten);
         if (auto error = m_lineSink->checkedValue(false))
             fail(error->line, std::move(error->reason));
+        else
+            checkPlainRun();
         return true;
+    }
+
+    // Checks the lines from the next one on that are "name"="text" CR LF as the writer writes
+    // them (a name, plain ASCII between the quotation marks), the usual content of a hive, in
+    // one loop; stops before any other line, which readLine reads.
+    void checkPlainRun() {
+        while (!m_result.error) {
+            const std::string_view rest = m_lines.rest();
+            if (rest.empty() || rest.front() != '"')
+                return;
+            const std::size_t nameEnd = firstMarked<NotPlain>(rest, 1, readable(rest));
+            if (nameEnd < 2 || nameEnd + 2 >= rest.size() || rest[nameEnd] != '"' ||
+                rest[nameEnd + 1] != '=' || rest[nameEnd + 2] != '"')
+                return;
+            const std::size_t dataEnd = firstMarked<NotPlain>(rest, nameEnd + 3, readable(rest));
+            if (dataEnd + 2 >= rest.size() || rest[dataEnd] != '"' || rest[dataEnd + 1] != '\r' ||
+                rest[dataEnd + 2] != '\n')
+                return;
+            const Line line = m_lines.takeCrLf(dataEnd + 1);
+            noteValueLines(line.start, line.number, true);
+            if (auto error = m_lineSink->checkedValue(false))
+                fail(error->line, std::move(error->reason));
+        }
     }
 
     void readValue(const Line& line, std::string_view text) {
@@ -605,6 +685,7 @@ private:
     }
 
     Lines m_lines;
+    const char* m_end; // of the whole text read, of which every piece searched is a part
     RegTextSink* m_sink;
     RegTextLineSink* m_lineSink = nullptr;
     bool m_haveKey = false;
@@ -775,52 +856,79 @@ std::optional<RegTextError> checkRegText(std::string_view text, RegTextLineSink&
     return LineReader(text, sink).read().error;
 }
 
+namespace {
+
+// A name's hash with A to Z as a to z, eight bytes at a time; name lies in text, which may be
+// read beyond it.
+std::uint64_t foldedNameHash(std::string_view text, std::string_view name) {
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = name.size() * kMix;
+    const std::size_t readable = static_cast<std::size_t>(text.data() + text.size() - name.data());
+    for (std::size_t i = 0; i < name.size(); i += 8) {
+        std::uint64_t word = 0;
+        if (i + 8 <= readable) {
+            std::memcpy(&word, name.data() + i, 8);
+            if (name.size() - i < 8)
+                word &= (std::uint64_t(1) << (8 * (name.size() - i))) - 1;
+        } else {
+            for (std::size_t k = i; k < name.size(); ++k)
+                word |= std::uint64_t(static_cast<unsigned char>(name[k])) << (8 * (k - i));
+        }
+        // A to Z get the bit of a to z; the sums cannot carry, as the high bits are cleared first.
+        const std::uint64_t low = word & ~kHighs;
+        const std::uint64_t fromA = (low + kOnes * (0x80 - 'A')) & kHighs;
+        const std::uint64_t pastZ = (low + kOnes * (0x80 - 'Z' - 1)) & kHighs;
+        word |= (fromA & ~pastZ & ~word & kHighs) >> 2;
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
+
+} // namespace
+
 bool regTextNamesRepeat(std::string_view text, const std::vector<RegTextValueLines>& runs) {
     // The names as they stand between the quotation marks: escaping is one to one, and case
     // counts only for A to Z, which no byte of a longer UTF-8 sequence is, so the bytes compare
-    // as the names do. Each is kept as its place in the text, hashed once.
-    struct Name {
-        std::uint32_t hash;
-        std::uint32_t length;
-        std::size_t start;
-    };
+    // as the names do. Each slot holds where a name's line starts, plus one.
     std::size_t count = 0;
     for (const RegTextValueLines& run : runs)
         count += run.values;
+    if (text.size() >= 0xFFFFFFFFu)
+        return true; // too large for the slots: taken as repeating, so its values are written one by one
     std::size_t size = 8;
-    while (size < 2 * count)
+    while (size < count + count / 2)
         size *= 2;
-    std::vector<Name> names;
-    names.reserve(count);
-    std::vector<std::uint32_t> slots(size, 0); // places in names, plus one
-    const auto same = [&text](const Name& a, const Name& b) {
-        if (a.hash != b.hash || a.length != b.length)
+    std::vector<std::uint32_t> slots(size, 0); // at most two thirds full
+    // The name of the line that starts at offset start: empty for @.
+    const auto nameAt = [&text](std::size_t start) {
+        if (text[start] != '"')
+            return std::string_view();
+        for (std::size_t end = start + 1;; end += 2) {
+            end = firstMarked<QuoteOrBackslash>(text, end, text.size());
+            if (text[end] == '"')
+                return text.substr(start + 1, end - start - 1);
+        }
+    };
+    const auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
             return false;
-        for (std::size_t i = 0; i < a.length; ++i)
-            if (foldedLetter(static_cast<unsigned char>(text[a.start + i])) !=
-                foldedLetter(static_cast<unsigned char>(text[b.start + i])))
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (foldedLetter(static_cast<unsigned char>(a[i])) !=
+                foldedLetter(static_cast<unsigned char>(b[i])))
                 return false;
         return true;
     };
     for (const RegTextValueLines& run : runs) {
+        // Each line is "name"=... or @=..., ending in CR LF.
         for (std::size_t at = run.begin; at < run.end;) {
-            // Each line is "name"=... or @=..., ending in CR LF.
-            std::size_t end = at + 1;
-            if (text[at] == '"')
-                while (text[end] != '"')
-                    end += text[end] == '\\' ? 2 : 1;
-            Name name{2166136261u, 0, at + 1};
-            if (text[at] == '"')
-                for (std::size_t i = at + 1; i < end; ++i)
-                    name.hash = (name.hash ^ foldedLetter(static_cast<unsigned char>(text[i]))) * 16777619u;
-            name.length = text[at] == '"' ? static_cast<std::uint32_t>(end - at - 1) : 0;
-            std::size_t slot = name.hash & (size - 1);
+            const std::string_view name = nameAt(at);
+            std::size_t slot = foldedNameHash(text, name) & (size - 1);
             for (; slots[slot] != 0; slot = (slot + 1) & (size - 1))
-                if (same(names[slots[slot] - 1], name))
+                if (same(nameAt(slots[slot] - 1), name))
                     return true;
-            names.push_back(name);
-            slots[slot] = static_cast<std::uint32_t>(names.size());
-            at = std::min(text.find('\n', end) + 1, run.end);
+            slots[slot] = static_cast<std::uint32_t>(at + 1);
+            at = std::min(text.find('\n', at + name.size() + 1) + 1, run.end);
         }
     }
     return false;
