@@ -111,6 +111,15 @@ timespec timeNow() {
     return now;
 }
 
+// One read of up to size bytes, again when a signal cut it short; -1 with errno set on failure.
+ssize_t readSome(const Descriptor& fd, char* to, std::size_t size) {
+    ssize_t n;
+    do
+        n = ::read(fd.get(), to, size);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
 // The whole file with the identity of what was read, or nullopt with errno set; a missing file
 // reads as empty.
 std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* identity = nullptr) {
@@ -129,9 +138,7 @@ std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* 
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readSome(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
@@ -164,9 +171,7 @@ std::optional<bool> fileHolds(const std::string& path, std::string_view expected
     char buffer[65536];
     std::size_t at = 0;
     while (true) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readSome(fd, buffer, sizeof buffer);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
