@@ -5,20 +5,21 @@
 #include "platform/base/WideString.h"
 #include "platform/registry/Registry.h"
 
-#include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <cstdint>
-#include <cstring>
+#include "platform/registry/ByteSearch.h"
+
+#include <functional>
 
 namespace platform {
 
 namespace {
 
+using bytesearch::firstMarked;
+using bytesearch::foldedLetter;
+using bytesearch::NotPlain;
+using bytesearch::QuoteOrBackslash;
+
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::size_t kHexLineWidth = 77; // with the "\" the lines stay within 78 columns
 
 struct Line {
     int number;
@@ -93,95 +94,6 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-// The high bits of the bytes of word that equal b: the lowest one is exact, higher ones may err.
-constexpr std::uint64_t bytesEqual(std::uint64_t word, unsigned char b) {
-    const std::uint64_t x = word ^ (kOnes * b);
-    return (x - kOnes) & ~x & kHighs;
-}
-
-#if defined(__SSE2__)
-// The bits of the sixteen bytes that equal b.
-unsigned bytesEqual16(__m128i bytes, char b) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(b))));
-}
-#endif
-
-// Where the first byte from pos on lies that Search marks, or text.size(). Every value line of
-// a hive is searched so, twice, so sixteen bytes are tested at once where the processor can
-// (Search::sixteen: the bits of the marked bytes), else eight (Search::word: the high bits of
-// the marked bytes), and the rest one by one (Search::one). readable bytes from text.data() on
-// may be read, at least text.size(), so that the last bytes of a line are tested together with
-// the text after it.
-template <class Search>
-std::size_t firstMarked(std::string_view text, std::size_t pos, std::size_t readable) {
-#if defined(__SSE2__)
-    for (; pos < text.size() && pos + 16 <= readable; pos += 16) {
-        unsigned found =
-            Search::sixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos)));
-        // Marks beyond the text do not count.
-        if (text.size() - pos < 16)
-            found &= (1u << (text.size() - pos)) - 1;
-        if (found)
-            return pos + static_cast<std::size_t>(std::countr_zero(found));
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; pos < text.size() && pos + 8 <= readable; pos += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + pos, 8);
-            std::uint64_t found = Search::word(word);
-            // A wrong mark lies only above a right one.
-            if (text.size() - pos < 8)
-                found &= (std::uint64_t(1) << (8 * (text.size() - pos))) - 1;
-            if (found)
-                return pos + static_cast<std::size_t>(std::countr_zero(found) / 8);
-        }
-    }
-    for (; pos < text.size(); ++pos)
-        if (Search::one(static_cast<unsigned char>(text[pos])))
-            return pos;
-    return text.size();
-}
-
-// A quotation mark or a backslash.
-struct QuoteOrBackslash {
-    static bool one(unsigned char c) { return c == '"' || c == '\\'; }
-    static std::uint64_t word(std::uint64_t w) { return bytesEqual(w, '"') | bytesEqual(w, '\\'); }
-#if defined(__SSE2__)
-    static unsigned sixteen(__m128i v) {
-        return bytesEqual16(v, '"') | bytesEqual16(v, '\\');
-    }
-#endif
-};
-
-// What a plain text in quotes does not hold: a quotation mark, a backslash, a zero, a CR, an LF
-// or a byte of a longer UTF-8 sequence.
-struct NotPlain {
-    static bool one(unsigned char c) {
-        return c == '"' || c == '\\' || c == 0 || c == '\r' || c == '\n' || c >= 0x80;
-    }
-    static std::uint64_t word(std::uint64_t w) {
-        return bytesEqual(w, '"') | bytesEqual(w, '\\') | bytesEqual(w, 0) | bytesEqual(w, '\r') |
-               bytesEqual(w, '\n') | (w & kHighs);
-    }
-#if defined(__SSE2__)
-    static unsigned sixteen(__m128i v) {
-        return bytesEqual16(v, '"') | bytesEqual16(v, '\\') | bytesEqual16(v, 0) | bytesEqual16(v, '\r') |
-               bytesEqual16(v, '\n') | static_cast<unsigned>(_mm_movemask_epi8(v));
-    }
-#endif
-};
-
-void appendQuotedUtf8(std::string& out, std::string_view utf8);
-
-// A to Z as a to z, as names compare.
-char16_t foldedLetter(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
 bool isAscii(std::string_view s) {
     unsigned char any = 0;
     for (char c : s)
@@ -250,7 +162,7 @@ public:
             // name that no UTF-8 spells (an unpaired surrogate) is the name of no line.
             const std::string utf8 = toUtf8(*onlyName);
             if (toWide(utf8) == *onlyName)
-                appendQuotedUtf8(m_quotedName.emplace(), utf8);
+                appendRegTextQuoted(m_quotedName.emplace(), utf8);
         }
     }
 
@@ -697,152 +609,7 @@ private:
     std::string m_scratch;
 };
 
-void appendQuotedUtf8(std::string& out, std::string_view utf8) {
-    for (char c : utf8) {
-        if (c == '\\' || c == '"')
-            out.push_back('\\');
-        out.push_back(c);
-    }
-}
-
-// Appends the ASCII code units of text in quotes, backslashes and quotation marks escaped, in
-// one step: the size first, then the characters.
-template <class Units> void appendQuotedAscii(std::string& out, const Units& text, std::size_t escapes) {
-    std::size_t at = out.size();
-    out.resize(at + text.size() + escapes + 2);
-    char* to = out.data();
-    to[at++] = '"';
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = static_cast<char>(text[i]);
-        if (c == '\\' || c == '"')
-            to[at++] = '\\';
-        to[at++] = c;
-    }
-    to[at] = '"';
-}
-
-// The text in quotes, backslashes and quotation marks escaped; ASCII goes as it is.
-void appendQuoted(std::string& out, std::u16string_view text) {
-    std::size_t escapes = 0;
-    for (char16_t c : text) {
-        if (c >= 0x80) {
-            out.push_back('"');
-            appendQuotedUtf8(out, toUtf8(text));
-            out.push_back('"');
-            return;
-        }
-        escapes += c == u'\\' || c == u'"';
-    }
-    appendQuotedAscii(out, text, escapes);
-}
-
-// The code units of UTF-16LE bytes, read in place.
-class Utf16LeUnits {
-public:
-    Utf16LeUnits(const BYTE* bytes, std::size_t count) : m_bytes(bytes), m_count(count) {}
-    std::size_t size() const { return m_count; }
-    char16_t operator[](std::size_t i) const {
-        return static_cast<char16_t>(m_bytes[2 * i] | (m_bytes[2 * i + 1] << 8));
-    }
-
-private:
-    const BYTE* m_bytes;
-    std::size_t m_count;
-};
-
-// The text of a string value that the quoted form keeps exactly: one terminator at the end, no
-// other zero, nothing that would break the line.
-std::optional<std::u16string> quotableString(const std::vector<BYTE>& data) {
-    if (data.size() < 2 || data.size() % 2 != 0)
-        return std::nullopt;
-    if (data[data.size() - 2] != 0 || data.back() != 0)
-        return std::nullopt;
-    std::u16string text(data.size() / 2 - 1, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-    if (!isWritableRegName(text))
-        return std::nullopt;
-    return text;
-}
-
-// The text of a string value in quotes, when the quoted form keeps it exactly; false, with
-// nothing appended, when it does not. ASCII texts, the usual ones, are written from the bytes.
-bool appendQuotedString(std::string& out, const std::vector<BYTE>& data) {
-    if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 2] != 0 || data.back() != 0)
-        return false;
-    const Utf16LeUnits units(data.data(), data.size() / 2 - 1);
-    std::size_t escapes = 0;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t c = units[i];
-        if (c >= 0x80 || c == u'\0' || c == u'\r' || c == u'\n') {
-            const auto text = quotableString(data);
-            if (!text)
-                return false;
-            appendQuoted(out, *text);
-            return true;
-        }
-        escapes += c == u'\\' || c == u'"';
-    }
-    appendQuotedAscii(out, units, escapes);
-    return true;
-}
-
-// The bytes as hexadecimal pairs after what the line holds so far (lineStart is where it
-// begins in out), continued with "\" and an indent before the line grows too wide.
-void appendHexData(std::string& out, std::size_t lineStart, const std::vector<BYTE>& data) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::size_t lineLength = out.size() - lineStart;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const std::size_t itemLength = i + 1 < data.size() ? 3 : 2;
-        if (lineLength + itemLength > kHexLineWidth && i > 0) {
-            out += "\\\r\n  ";
-            lineLength = 2;
-        }
-        out.push_back(kDigits[data[i] >> 4]);
-        out.push_back(kDigits[data[i] & 0xF]);
-        if (i + 1 < data.size())
-            out.push_back(',');
-        lineLength += itemLength;
-    }
-}
-
 } // namespace
-
-void appendRegTextValue(std::string& out, std::u16string_view name, bool remove, DWORD type,
-                        const std::vector<BYTE>& data) {
-    const std::size_t lineStart = out.size();
-    if (name.empty())
-        out.push_back('@');
-    else
-        appendQuoted(out, name);
-    out.push_back('=');
-    if (remove) {
-        out += "-\r\n";
-        return;
-    }
-    if (type == REG_SZ && appendQuotedString(out, data)) {
-        out += "\r\n";
-        return;
-    }
-    if (type == REG_DWORD && data.size() == 4) {
-        const DWORD v = data[0] | (data[1] << 8) | (data[2] << 16) | (DWORD(data[3]) << 24);
-        out += toUtf8(formatString(u"dword:%08x", v)) + "\r\n";
-        return;
-    }
-    out += type == REG_BINARY ? std::string("hex:") : toUtf8(formatString(u"hex(%x):", type));
-    appendHexData(out, lineStart, data);
-    out += "\r\n";
-}
-
-void appendRegTextKeyLine(std::string& out, std::u16string_view path, bool remove) {
-    out += remove ? "[-" : "[";
-    out += toUtf8(path);
-    out += "]\r\n";
-}
-
-std::string regTextHeader() {
-    return std::string(kHeader) + "\r\n\r\n";
-}
 
 RegTextParse parseRegText(std::string_view text) {
     return LineReader(text).read();
@@ -856,108 +623,9 @@ std::optional<RegTextError> checkRegText(std::string_view text, RegTextLineSink&
     return LineReader(text, sink).read().error;
 }
 
-namespace {
-
-// A name's hash with A to Z as a to z, eight bytes at a time; name lies in text, which may be
-// read beyond it.
-std::uint64_t foldedNameHash(std::string_view text, std::string_view name) {
-    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = name.size() * kMix;
-    const std::size_t readable = static_cast<std::size_t>(text.data() + text.size() - name.data());
-    for (std::size_t i = 0; i < name.size(); i += 8) {
-        std::uint64_t word = 0;
-        if (i + 8 <= readable) {
-            std::memcpy(&word, name.data() + i, 8);
-            if (name.size() - i < 8)
-                word &= (std::uint64_t(1) << (8 * (name.size() - i))) - 1;
-        } else {
-            for (std::size_t k = i; k < name.size(); ++k)
-                word |= std::uint64_t(static_cast<unsigned char>(name[k])) << (8 * (k - i));
-        }
-        // A to Z get the bit of a to z; the sums cannot carry, as the high bits are cleared first.
-        const std::uint64_t low = word & ~kHighs;
-        const std::uint64_t fromA = (low + kOnes * (0x80 - 'A')) & kHighs;
-        const std::uint64_t pastZ = (low + kOnes * (0x80 - 'Z' - 1)) & kHighs;
-        word |= (fromA & ~pastZ & ~word & kHighs) >> 2;
-        hash = (hash ^ word) * kMix;
-        hash ^= hash >> 29;
-    }
-    return hash;
-}
-
-} // namespace
-
-bool regTextNamesRepeat(std::string_view text, const std::vector<RegTextValueLines>& runs) {
-    // The names as they stand between the quotation marks: escaping is one to one, and case
-    // counts only for A to Z, which no byte of a longer UTF-8 sequence is, so the bytes compare
-    // as the names do. Each slot holds where a name's line starts, plus one.
-    std::size_t count = 0;
-    for (const RegTextValueLines& run : runs)
-        count += run.values;
-    if (text.size() >= 0xFFFFFFFFu)
-        return true; // too large for the slots: taken as repeating, so its values are written one by one
-    std::size_t size = 8;
-    while (size < count + count / 2)
-        size *= 2;
-    std::vector<std::uint32_t> slots(size, 0); // at most two thirds full
-    // The name of the line that starts at offset start: empty for @.
-    const auto nameAt = [&text](std::size_t start) {
-        if (text[start] != '"')
-            return std::string_view();
-        for (std::size_t end = start + 1;; end += 2) {
-            end = firstMarked<QuoteOrBackslash>(text, end, text.size());
-            if (text[end] == '"')
-                return text.substr(start + 1, end - start - 1);
-        }
-    };
-    const auto same = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (foldedLetter(static_cast<unsigned char>(a[i])) !=
-                foldedLetter(static_cast<unsigned char>(b[i])))
-                return false;
-        return true;
-    };
-    for (const RegTextValueLines& run : runs) {
-        // Each line is "name"=... or @=..., ending in CR LF.
-        for (std::size_t at = run.begin; at < run.end;) {
-            const std::string_view name = nameAt(at);
-            std::size_t slot = foldedNameHash(text, name) & (size - 1);
-            for (; slots[slot] != 0; slot = (slot + 1) & (size - 1))
-                if (same(nameAt(slots[slot] - 1), name))
-                    return true;
-            slots[slot] = static_cast<std::uint32_t>(at + 1);
-            at = std::min(text.find('\n', at + name.size() + 1) + 1, run.end);
-        }
-    }
-    return false;
-}
-
 void readRegTextValueLines(std::string_view text, const RegTextValueLines& lines, RegTextSink& sink,
                            std::optional<std::u16string_view> onlyName) {
     LineReader(text, lines, sink, onlyName).readLines();
-}
-
-std::string writeRegText(const std::vector<RegTextKey>& keys) {
-    std::string out = regTextHeader();
-    for (const auto& key : keys) {
-        appendRegTextKeyLine(out, key.path, key.remove);
-        for (const auto& value : key.values)
-            appendRegTextValue(out, value.name, value.remove, value.type, value.data);
-        out += "\r\n";
-    }
-    return out;
-}
-
-bool isWritableRegName(std::u16string_view name) {
-    bool ascii = true;
-    for (char16_t c : name) {
-        if (c == u'\0' || c == u'\r' || c == u'\n')
-            return false;
-        ascii = ascii && c < 0x80;
-    }
-    return ascii || toWide(toUtf8(name)) == name;
 }
 
 } // namespace platform

@@ -104,6 +104,9 @@ void appendRegTextKeyLine(std::string& out, std::u16string_view path, bool remov
 void appendRegTextValue(std::string& out, std::u16string_view name, bool remove, DWORD type,
                         const std::vector<BYTE>& data);
 
+// Appends UTF-8 bytes as they stand between quotation marks: backslashes and quotation marks escaped.
+void appendRegTextQuoted(std::string& out, std::string_view utf8);
+
 // True when a key or value name can stand in the text: no CR, LF, NUL or unpaired surrogate.
 bool isWritableRegName(std::u16string_view name);
 
