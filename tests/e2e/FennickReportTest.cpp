@@ -6,7 +6,6 @@
 #include "FennickSite.h"
 #include "VirtualDisplay.h"
 
-#include "platform/crypt/FileDigest.h"
 #include "res/Version.h"
 
 #include <fcntl.h>
@@ -19,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using e2e::DemoSite;
+using e2e::digestOf;
 using nlohmann::json;
 using testsupport::ProgramRun;
 using testsupport::readFileBytes;
@@ -40,12 +40,6 @@ std::string schemaFaults(const std::vector<fs::path>& reports) {
 
 json readReport(const fs::path& path) {
     return json::parse(readFileBytes(path));
-}
-
-std::string digestOf(const std::string& bytes) {
-    platform::Sha256 digest;
-    digest.update(bytes.data(), bytes.size());
-    return digest.hex();
 }
 
 std::vector<std::string> names(const json& report, const char* field) {

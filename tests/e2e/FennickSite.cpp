@@ -5,6 +5,8 @@
 #include "RecordingProgram.h"
 #include "RunProgram.h"
 
+#include "platform/crypt/FileDigest.h"
+
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -130,6 +132,12 @@ std::vector<std::string> diagnosticLines(const std::string& output) {
         if (line.starts_with("Fennick: "))
             lines.push_back(line);
     return lines;
+}
+
+std::string digestOf(const std::string& bytes) {
+    platform::Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return digest.hex();
 }
 
 fs::path FennickSite::tempFolder() const {

@@ -67,4 +67,7 @@ private:
 // The lines of a program's output that start with "Fennick: ".
 std::vector<std::string> diagnosticLines(const std::string& output);
 
+// The SHA-256 digest of bytes, as a sha256 attribute names it (64 lower-case hexadecimal digits).
+std::string digestOf(const std::string& bytes);
+
 } // namespace e2e
