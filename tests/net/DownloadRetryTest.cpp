@@ -150,6 +150,20 @@ TEST_F(RetryTest, PausesDoubleFromTheConfiguredBase) {
     EXPECT_NE(lines[2].find("in 400 ms"), std::string::npos) << lines[2];
 }
 
+TEST_F(RetryTest, AnOutOfRangePauseIsToldAndTheDefaultPauseTaken) {
+    ScopedEnv pause("FENNICK_RETRY_PAUSE_SECONDS", "1e300");
+    std::string stderrText;
+    const Outcome o = fetch("/bytes/1000?status=503&times=1", stderrText);
+    ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);
+    EXPECT_EQ(stderrText.find("Fennick: FENNICK_RETRY_PAUSE_SECONDS=1e300 is not a number from 0 to 3600; "
+                              "the default 1 is used\n"),
+              0u)
+        << stderrText;
+    const auto lines = retryLines(stderrText, m_server.url("/bytes/1000?status=503&times=1"));
+    ASSERT_EQ(lines.size(), 1u) << stderrText;
+    EXPECT_NE(lines[0].find("; retry 1 of 3 in 1000 ms"), std::string::npos) << lines[0];
+}
+
 struct ResumeCase {
     const char* name;
     std::string validator; // what the server sends: etag, modified, weak, none
