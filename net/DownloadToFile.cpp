@@ -186,9 +186,11 @@ void DownloadTry::Transfer(HINTERNET request, ULONGLONG total) {
             return;
         if (m_file.IsOpen())
             m_file.Write(buffer.data(), read);
-        m_policy.TakeBlock(buffer.data(), read);
+        const bool readOn = m_policy.TakeBlock(buffer.data(), read);
         if (m_callback != nullptr)
             m_callback(m_policy.Received(), total, m_context);
+        if (!readOn)
+            return;
     }
 }
 
@@ -215,5 +217,7 @@ BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16s
     policy.Prepare(internet.get());
     DownloadTry attempt(internet.get(), url, *settings, file, callback, context, policy);
     const ULONGLONG received = policy.Run([&] { return attempt.Run(); });
+    if (policy.LeftUnread())
+        return FALSE; // longer than any size the caller reads
     return expectedSize == 0 || received == expectedSize ? TRUE : FALSE;
 }

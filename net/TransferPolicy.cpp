@@ -27,13 +27,22 @@ TransferPolicy::TransferPolicy(const std::u16string& url, const DownloadOptions&
     : m_url(url), m_options(options), m_file(file), m_tuning(DownloadTuning::FromEnvironment()),
       m_schedule(m_tuning, options.retry), m_bounds(options.maxBodySize, options.retry, m_tuning, file) {}
 
+namespace {
+
+void SetTime(HINTERNET internet, DWORD option, std::chrono::milliseconds time) {
+    DWORD milliseconds = static_cast<DWORD>(time.count());
+    if (milliseconds != 0 && !InternetSetOptionW(internet, option, &milliseconds, sizeof milliseconds))
+        throw new CSystemException(u"InternetSetOption");
+}
+
+} // namespace
+
 void TransferPolicy::Prepare(HINTERNET internet) const {
     // A stall is a reason to try again, so only a download that retries looks for one: a silent
-    // answer then counts as a cut connection.
-    DWORD milliseconds = static_cast<DWORD>(m_tuning.stallTimeout.count());
-    if (m_options.retry && milliseconds != 0 &&
-        !InternetSetOptionW(internet, INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds, sizeof milliseconds))
-        throw new CSystemException(u"InternetSetOption");
+    // answer, or headers that take as long, then count as a cut connection.
+    if (m_options.retry)
+        SetTime(internet, INTERNET_OPTION_RECEIVE_TIMEOUT, m_tuning.stallTimeout);
+    SetTime(internet, INTERNET_OPTION_TIME_LIMIT, m_options.timeLimit);
 }
 
 ULONGLONG TransferPolicy::Run(const std::function<ULONGLONG()>& tryOnce) {
@@ -61,6 +70,7 @@ ULONGLONG TransferPolicy::Run(const std::function<ULONGLONG()>& tryOnce) {
 
 TransferRequest TransferPolicy::NextRequest() {
     m_serverFailed = false;
+    m_leftUnread = false;
     m_bounds.NewTry();
     // After a cut, the request asks for the rest of the body.
     m_asksRest = m_resume.CanResume(m_received);
@@ -97,11 +107,13 @@ ULONGLONG TransferPolicy::Total(DWORD available) const {
     return m_announced ? *m_announced : m_received + available;
 }
 
-void TransferPolicy::TakeBlock(const BYTE* data, DWORD size) {
+bool TransferPolicy::TakeBlock(const BYTE* data, DWORD size) {
     if (!m_options.sha256.empty())
         m_digest.update(data, size);
     m_received += size;
     m_bounds.Check(m_received);
+    m_leftUnread = m_options.readLimit != 0 && m_received > m_options.readLimit;
+    return !m_leftUnread;
 }
 
 void TransferPolicy::Finish() {

@@ -51,13 +51,16 @@ public:
     // The total the progress reports: the whole body's announced size, else the bytes received and
     // available.
     ULONGLONG Total(DWORD available) const;
-    // Takes one block of the body, after it was written. Throws for a bound it breaks.
-    void TakeBlock(const BYTE* data, DWORD size);
+    // Takes one block of the body, after it was written; false when the body is read as far as the
+    // download reads it. Throws for a bound it breaks.
+    bool TakeBlock(const BYTE* data, DWORD size);
     // The body is complete (its file flushed): a body that is not the one named is refused.
     void Finish();
 
     // The body bytes received in all, across a resume.
     ULONGLONG Received() const { return m_received; }
+    // Whether the rest of the body was left unread at the read limit.
+    bool LeftUnread() const { return m_leftUnread; }
 
 private:
     const std::u16string& m_url;
@@ -75,4 +78,5 @@ private:
     platform::Sha256 m_digest;
     bool m_asksRest = false;     // this try's request asks for the rest of the body
     bool m_serverFailed = false; // this try's answer was a failure that another try may mend
+    bool m_leftUnread = false;
 };

@@ -93,6 +93,10 @@ TEST_F(RetryTest, TransientFailuresAreTriedThreeTimesMoreAndOthersNever) {
          "InternetOpenUrl: The operation timed out."},
         {"a trickle", "/trickle/300000?every=20&times=1", Outcome::Result, 2, u"", 0,
          "InternetReadFile: The operation timed out. (less than 20000 bytes a second over 400 ms)"},
+        {"headers a line at a time", "/bytes/3000?drip=100&lines=60&times=1", Outcome::Result, 2, u"", 0,
+         "InternetOpenUrl: The operation timed out."},
+        {"headers a line at a time, every time", "/bytes/3000?drip=100&lines=60", Outcome::System, 4,
+         u"InternetOpenUrl", ERROR_INTERNET_TIMEOUT, "InternetOpenUrl: The operation timed out."},
     };
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.name);
