@@ -135,6 +135,8 @@ public:
     ULONGLONG Run();
 
 private:
+    // Steps 8 to 12, for a final answer of that use.
+    ULONGLONG Receive(HINTERNET request, AnswerUse use);
     void Transfer(HINTERNET request, ULONGLONG total);
 
     HINTERNET m_internet;
@@ -147,27 +149,34 @@ private:
 };
 
 ULONGLONG DownloadTry::Run() {
-    // 4. Request: one on the wire, with the header lines the policy asks for.
-    UniqueInternetHandle request(OpenRequest(m_internet, m_url, m_policy.NextRequest()));
+    for (;;) {
+        // 4. Request: one on the wire, with the header lines the policy asks for.
+        UniqueInternetHandle request(OpenRequest(m_internet, m_url, m_policy.NextRequest()));
 
-    // 5.-6. Proxy authentication, at most once.
-    if (IsHttpRequest(request.get()))
-        AnswerProxyDemand(request.get(), m_settings);
+        // 5.-6. Proxy authentication, at most once.
+        if (IsHttpRequest(request.get()))
+            AnswerProxyDemand(request.get(), m_settings);
 
-    // 7. Final status: a 200, or the rest of a body that an earlier try began.
-    const DWORD status = QueryStatus(request.get());
-    const AnswerUse use = m_policy.TakeAnswer(request.get(), status);
-    if (use == AnswerUse::Refused)
-        throw new CTextException(u"HttpQueryInfo", platform::formatString(u"HTTP Status %u", status));
+        // 7. Final status: a 200, or the rest of a body that an earlier try began.
+        const DWORD status = QueryStatus(request.get());
+        const AnswerUse use = m_policy.TakeAnswer(request.get(), status);
+        if (use == AnswerUse::Again)
+            continue; // the whole body is asked for at once
+        if (use == AnswerUse::Refused)
+            throw new CTextException(u"HttpQueryInfo", platform::formatString(u"HTTP Status %u", status));
+        return Receive(request.get(), use);
+    }
+}
 
+ULONGLONG DownloadTry::Receive(HINTERNET request, AnswerUse use) {
     // 8. Local file: created for a whole body, continued for the rest of one.
     if (m_file.Named() && use == AnswerUse::Whole)
         m_file.Create();
     m_policy.BeginBody();
 
     // 9.-11. Availability, total size and transfer.
-    const DWORD available = QueryDataAvailable(request.get());
-    Transfer(request.get(), m_policy.Total(available));
+    const DWORD available = QueryDataAvailable(request);
+    Transfer(request, m_policy.Total(available));
 
     // 12. A file counts as written only once its last bytes are on disk.
     m_file.Flush();

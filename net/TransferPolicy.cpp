@@ -4,6 +4,9 @@
 #include "net/CTextException.h"
 #include "net/DigestMismatch.h"
 
+#include "app/Diagnostics.h"
+#include "platform/base/TextFormat.h"
+
 #include <chrono>
 
 namespace {
@@ -79,10 +82,22 @@ TransferRequest TransferPolicy::NextRequest() {
 
 AnswerUse TransferPolicy::TakeAnswer(HINTERNET request, DWORD status) {
     const std::optional<ULONGLONG> length = ContentLength(request);
-    if (m_asksRest && status == 206 && m_resume.IsTheRest(request, m_received)) {
-        m_announced = length ? std::optional(m_received + *length) : std::nullopt;
-        m_bounds.Announce(m_announced.value_or(0));
-        return AnswerUse::Rest;
+    if (m_asksRest && status == 206) {
+        m_announced = m_resume.RestOf(request, m_received, length);
+        if (m_announced) {
+            m_bounds.Announce(*m_announced);
+            return AnswerUse::Rest;
+        }
+        // Its bytes are not spliced onto the ones that came: the whole body is asked for at once.
+        Diagnose(platform::formatString(u"%s: the answer to the request for the rest from byte %u is part of "
+                                        u"another version of the file, or another part; the whole file is "
+                                        u"fetched again",
+                                        m_url, static_cast<unsigned long long>(m_received)));
+        m_resume.Forget();
+        m_file.Discard();
+        m_received = 0;
+        m_digest.reset();
+        return AnswerUse::Again;
     }
     if (status != 200) {
         // A server that breaks a resumed answer gets the next try without a range.
@@ -93,7 +108,7 @@ AnswerUse TransferPolicy::TakeAnswer(HINTERNET request, DWORD status) {
     }
     m_received = 0;
     m_digest.reset();
-    m_resume.Begin(request);
+    m_resume.Begin(request, length);
     m_announced = length;
     m_bounds.Announce(m_announced.value_or(0));
     return AnswerUse::Whole;

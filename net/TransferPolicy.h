@@ -28,6 +28,7 @@ struct TransferRequest {
 enum class AnswerUse {
     Whole,   // the whole body: its file starts afresh
     Rest,    // the rest of the body an earlier try began: its file goes on
+    Again,   // a part of another body: dropped with what came before, the whole body is asked for
     Refused, // nothing to keep: the status fails the try
 };
 
@@ -41,7 +42,7 @@ public:
     // the schedule allows; the received bytes of the try that succeeded, else the last failure.
     ULONGLONG Run(const std::function<ULONGLONG()>& tryOnce);
 
-    // The request of the next try; each try asks for one.
+    // The request that the try sends next.
     TransferRequest NextRequest();
     // What the try's final answer, of that status, is to the download. Throws for a body over the
     // bound.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -211,6 +212,53 @@ TEST_F(RetryTest, ACutBodyResumesWhereTheServerAllowsItElseStartsAgain) {
         EXPECT_EQ(second.header("Range"), c.ifRange.empty() ? "" : range);
         EXPECT_EQ(*second.bodyBytesSent, c.resumed ? kSize - kMiB : kSize);
         EXPECT_EQ(retryLines(stderrText, m_server.url(path)).size(), 1u);
+    }
+}
+
+struct SpliceCase {
+    const char* name;
+    std::string faults;   // of the answers after the cut
+    bool changed;         // the file on the server changed after the cut
+    std::size_t requests; // requests the server saw
+};
+
+TEST_F(RetryTest, ThePartOfAnotherBodyIsNeverSplicedOnAndTheWholeFileIsFetchedAgain) {
+    constexpr std::uint64_t kSize = 3 * kMiB;
+    const SpliceCase cases[] = {
+        {"changed file, If-Range honoured", "&changed=1", true, 2},
+        {"changed file, If-Range ignored", "&changed=1&ifrange=ignore", true, 3},
+        {"changed file, If-Range ignored, dates", "&changed=1&ifrange=ignore&validator=modified", true, 3},
+        {"another total announced", "&total=4000000", false, 3},
+        {"a part from elsewhere", "&skew=10", false, 3},
+    };
+    for (const SpliceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FixtureServer server;
+        const std::string path = "/bytes/" + std::to_string(kSize) + "?cut=" + std::to_string(kMiB) +
+                                 "&times=1&validator=etag" + c.faults;
+        std::string stderrText;
+        const Outcome o = fetch(server, path, stderrText);
+        ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);
+        EXPECT_TRUE(o.result);
+        EXPECT_EQ(readFileBytes(file("f")), fixtureBytes(c.changed ? 1 : 0, kSize)) << "one body, whole";
+
+        const auto log = server.waitForRequests(c.requests);
+        ASSERT_EQ(log.size(), c.requests);
+        EXPECT_EQ(log[1].header("Range"), "bytes=" + std::to_string(kMiB) + "-");
+        EXPECT_EQ(log.back().hasHeader("Range"), c.requests == 2)
+            << "a refused part: the whole file, at once";
+        EXPECT_EQ(*log.back().bodyBytesSent, kSize);
+        const auto lines = retryLines(stderrText, server.url(path));
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("; retry ") != std::string::npos; }),
+            1)
+            << "the cut is the only retry: " << stderrText;
+        const std::string refused = "Fennick: " + server.url(path) +
+                                    ": the answer to the request for the rest from byte 1048576 is part of "
+                                    "another version of the file, or another part; the whole file is "
+                                    "fetched again\n";
+        EXPECT_EQ(stderrText.find(refused) != std::string::npos, c.requests == 3) << stderrText;
     }
 }
 
