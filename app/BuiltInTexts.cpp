@@ -30,6 +30,9 @@ constexpr BUILTIN_TEXT kTexts[] = {
      u"Hexadezimalziffern.",
      u"The description \"%s\" is faulty: the sha256 attribute of a file does not hold exactly 64 "
      u"hexadecimal digits."},
+    {u"E_DESCRIPTION_NAME_TOO_LONG_0",
+     u"Die Beschreibung \"%s\" ist fehlerhaft: Der Name einer Datei ist länger als 259 Zeichen.",
+     u"The description \"%s\" is faulty: the name of a file is longer than 259 characters."},
     {u"E_RESERVED_FILE_NAME_0",
      u"Der Dateiname \"%s\" ist der Protokolldatei dieses Programms vorbehalten; die Datei wird nicht "
      u"heruntergeladen.",
@@ -96,6 +99,14 @@ constexpr BUILTIN_TEXT kTexts[] = {
      u"Fennick dann erneut.",
      u"Another installation is already running. Please wait until it has finished, then start Fennick "
      u"again."},
+    {u"E_SINGLE_RUN_LOCK_UNUSABLE", u"Installationssperre nicht verwendbar", u"Installation Lock Not Usable"},
+    {u"E_SINGLE_RUN_LOCK_UNUSABLE_0",
+     u"Die Sperre \"%s\", die nur eine Installation zur selben Zeit zulässt, kann nicht verwendet werden: "
+     u"Sie muss eine gewöhnliche Datei in einem Ordner sein, der Ihnen gehört und auf den sonst niemand "
+     u"zugreifen darf.\r\nDie Installation wird abgebrochen.",
+     u"The lock \"%s\", which lets only one installation run at a time, cannot be used: it must be a plain "
+     u"file in a folder that belongs to you and that nobody else may access.\r\nThe installation will be "
+     u"terminated."},
 };
 
 } // namespace

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-// Writes "Fennick: " and text as one line. A text taken from a message ("Operation CR LF two
-// blanks detail CR LF") is joined into one line: "Operation: detail".
+// Writes "Fennick: " and text as one line, cut with a mark past kLongestLine bytes (see
+// ProgressLines.h). A text taken from a message ("Operation CR LF two blanks detail CR LF") is
+// joined into one line: "Operation: detail".
 void Diagnose(std::u16string_view text);
 
 // text with its line breaks joined as Diagnose joins them, without trailing white space.

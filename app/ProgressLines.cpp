@@ -30,6 +30,36 @@ std::u16string oneLine(const std::u16string& text) {
     return line;
 }
 
+// The UTF-8 length of one UTF-16 unit; a surrogate is half of a four-byte character.
+std::size_t utf8Length(char16_t c) {
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
+    return (c >= 0xD800 && c <= 0xDFFF) ? 2 : 3;
+}
+
+// The line with "Fennick: " before it, cut with a marker when it would pass kLongestLine bytes of
+// UTF-8 (never inside a character), so a name of megabytes from a catalogue or a server cannot make
+// a line of megabytes.
+std::u16string prefixedLine(const std::u16string& line) {
+    const std::u16string prefix = u"Fennick: ";
+    const std::u16string_view marker = u" [...]";
+    std::size_t bytes = prefix.size();
+    for (char16_t c : line)
+        bytes += utf8Length(c);
+    if (bytes <= kLongestLine)
+        return prefix + line;
+    std::size_t end = 0;
+    bytes = prefix.size() + marker.size();
+    while (end < line.size() && bytes + utf8Length(line[end]) <= kLongestLine)
+        bytes += utf8Length(line[end++]);
+    // A high surrogate without its low one would be half a character.
+    if (end > 0 && line[end - 1] >= 0xD800 && line[end - 1] <= 0xDBFF)
+        --end;
+    return prefix + line.substr(0, end) + std::u16string(marker);
+}
+
 void endDownloadLine() {
     if (downloadLineOpen())
         platform::writeStandardError(u"\n");
@@ -40,7 +70,7 @@ void endDownloadLine() {
 
 void writeProgressLine(const std::u16string& text) {
     endDownloadLine();
-    platform::writeStandardError(u"Fennick: " + oneLine(text) + u"\n");
+    platform::writeStandardError(prefixedLine(oneLine(text)) + u"\n");
 }
 
 void writeDownloadProgress(bool bNewFile, const std::u16string& text) {
@@ -49,6 +79,6 @@ void writeDownloadProgress(bool bNewFile, const std::u16string& text) {
     if (bNewFile)
         endDownloadLine();
     // Carriage return, the text, and the rest of the terminal line cleared.
-    platform::writeStandardError(u"\rFennick: " + oneLine(text) + u"\x1b[K");
+    platform::writeStandardError(u"\r" + prefixedLine(oneLine(text)) + u"\x1b[K");
     downloadLineOpen() = true;
 }

@@ -2,7 +2,12 @@
 // What an unattended run tells on standard error for whoever follows it there: one line each,
 // "Fennick: " first.
 
+#include <cstddef>
 #include <string>
+
+// The most bytes (UTF-8, "Fennick: " included, the line break not) that one line carries; a longer
+// one is cut and ends in " [...]".
+constexpr std::size_t kLongestLine = 4096;
 
 // One line: a step of the run or a message; its line breaks become blanks.
 void writeProgressLine(const std::u16string& text);

@@ -1,85 +1,49 @@
 #include "app/WriteLog.h"
 
-#include "platform/base/TextFormat.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/TempPath.h"
 #include "platform/kernel/Time.h"
 
+#include <cstdio>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
-// One call, one line: line breaks inside a text become blanks.
-void breaksToBlanks(std::u16string& text) {
-    for (auto& c : text)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-}
-
-// One byte per character: U+0000 to U+00FF as the byte of that value, anything above as "?".
-std::string toFileBytes(const std::u16string& line) {
-    std::string bytes;
-    bytes.reserve(line.size());
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char16_t c = line[i];
+// The bytes of one text appended to line: one byte per character, U+0000 to U+00FF as the byte of
+// that value, anything above as "?"; line breaks as blanks, so one call is one line.
+void appendFileBytes(std::string& line, const std::u16string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            line.push_back(' ');
+            continue;
+        }
         if (c <= 0xFF) {
-            bytes.push_back(static_cast<char>(c));
+            line.push_back(static_cast<char>(c));
             continue;
         }
         // A surrogate pair is one character.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 &&
-            line[i + 1] <= 0xDFFF)
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
             ++i;
-        bytes.push_back('?');
+        line.push_back('?');
     }
-    return bytes;
 }
 
-// The trace file stays open for the run: opening it for every line cost more than the line.
-// It is opened again only when the temporary folder changes. The handle appends, and each line
-// goes to the file with one write as it is made, so a crash loses no line, another reader sees
-// each line at once, and two running instances interleave whole lines.
-class TraceFile {
-public:
-    HANDLE at(const std::u16string& path) {
-        if (m_file.valid() && path == m_path)
-            return m_file.get();
-        m_file.reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        m_path = m_file.valid() ? path : std::u16string();
-        return m_file.get();
+// Two decimal digits (or "-1", which the platform writes for a time it could not convert).
+void appendTwoDigits(std::string& line, int value) {
+    if (value < 0) {
+        line += "-1";
+        return;
     }
+    line.push_back(static_cast<char>('0' + value / 10 % 10));
+    line.push_back(static_cast<char>('0' + value % 10));
+}
 
-private:
-    std::u16string m_path;
-    platform::UniqueHandle m_file;
-};
-
-} // namespace
-
-void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
-    breaksToBlanks(method);
-    breaksToBlanks(step);
-    breaksToBlanks(text);
-
-    WCHAR szTempPath[MAX_PATH] = {0};
-    WCHAR szLogFile[MAX_PATH] = {0};
-    const DWORD length = GetTempPathW(MAX_PATH, szTempPath);
-    if (length == 0 || length >= MAX_PATH)
-        return;
-    if (PathCombineW(szLogFile, szTempPath, kTraceFileName) == nullptr)
-        return;
-
-    static std::mutex lock;
-    // Open until the process ends, when the system closes it: every line is in the file already,
-    // and a close at exit could come after the platform's handle table is gone.
-    static TraceFile* const trace = new TraceFile;
-    const std::lock_guard<std::mutex> held(lock);
-    const HANDLE file = trace->at(szLogFile);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-
+// "dd.mm.yyyy hh:mm:ss", the local time now; zeros and -1 when it cannot be converted.
+void appendTimeStamp(std::string& line) {
     __time64_t now = _time64(nullptr);
     std::tm local{};
     int day = 0, month = 0, year = 0, hour = -1, minute = -1, second = -1;
@@ -91,9 +55,80 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
         minute = local.tm_min;
         second = local.tm_sec;
     }
-    const std::u16string line = platform::formatString(u"%02d.%02d.%04d %02d:%02d:%02d\t%s\t%s\t%s\r\n", day,
-                                                       month, year, hour, minute, second, method, step, text);
-    const std::string bytes = toFileBytes(line);
+    appendTwoDigits(line, day);
+    line.push_back('.');
+    appendTwoDigits(line, month);
+    line.push_back('.');
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%04d", year);
+    line.append(digits, static_cast<std::size_t>(length));
+    line.push_back(' ');
+    appendTwoDigits(line, hour);
+    line.push_back(':');
+    appendTwoDigits(line, minute);
+    line.push_back(':');
+    appendTwoDigits(line, second);
+}
+
+// The trace file stays open for the run: opening it for every line cost more than the line.
+// It is opened again only when the temporary folder changes, so the file's path is joined once per
+// folder, not per line. The handle appends, and each line goes to the file with one write as it is
+// made, so a crash loses no line, another reader sees each line at once, and two running instances
+// interleave whole lines.
+class TraceFile {
+public:
+    HANDLE in(std::u16string_view folder) {
+        if (m_file.valid() && folder == m_folder)
+            return m_file.get();
+        m_folder.clear();
+        WCHAR szLogFile[MAX_PATH] = {0};
+        const std::u16string path(folder);
+        if (PathCombineW(szLogFile, path.c_str(), kTraceFileName) == nullptr) {
+            m_file.reset();
+            return INVALID_HANDLE_VALUE;
+        }
+        m_file.reset(CreateFileW(szLogFile, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (m_file.valid())
+            m_folder = path;
+        return m_file.get();
+    }
+
+    // The line being written; its memory is kept from line to line.
+    std::string line;
+
+private:
+    std::u16string m_folder;
+    platform::UniqueHandle m_file;
+};
+
+} // namespace
+
+void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
+    WCHAR szTempPath[MAX_PATH] = {0};
+    const DWORD length = GetTempPathW(MAX_PATH, szTempPath);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+
+    static std::mutex lock;
+    // Open until the process ends, when the system closes it: every line is in the file already,
+    // and a close at exit could come after the platform's handle table is gone.
+    static TraceFile* const trace = new TraceFile;
+    const std::lock_guard<std::mutex> held(lock);
+    const HANDLE file = trace->in(std::u16string_view(szTempPath, length));
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+
+    std::string& line = trace->line;
+    line.clear();
+    appendTimeStamp(line);
+    line.push_back('\t');
+    appendFileBytes(line, method);
+    line.push_back('\t');
+    appendFileBytes(line, step);
+    line.push_back('\t');
+    appendFileBytes(line, text);
+    line += "\r\n";
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }

@@ -1,10 +1,38 @@
-# What both benchmark scripts share; sourced, not run. Needs repo and build set.
+# What the benchmark scripts share; sourced, not run. Needs repo set.
+#
+# Smoke mode (BENCH_SMOKE=1): tiny sizes and one run of each figure, with the programs of a build
+# that exists already (BENCH_BUILD, such as the test build), so that the tests find a benchmark
+# that no longer matches what it measures. Its figures mean nothing; its checks (bytes, requests,
+# files left) hold as in a real run.
+smoke=${BENCH_SMOKE:-0}
+build=${BENCH_BUILD:-$repo/build-bench}
 
-# build_bench TARGETS...: the benchmarks' packages, and the targets in the Release build of its own.
+# build_bench TARGETS...: the benchmarks' packages, and the targets in the Release build of its
+# own; with BENCH_BUILD, only a check that the targets are there.
 build_bench() {
+    if [ -n "${BENCH_BUILD:-}" ]; then
+        local target
+        for target in "$@"; do
+            if [ ! -x "$build/bench/$target" ] && [ ! -x "$build/bin/$target" ]; then
+                echo "$(basename "$0"): $target is not built in $build" >&2
+                exit 1
+            fi
+        done
+        return
+    fi
     "$repo/scripts/install-deps" bench
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFENNICK_SANITIZE=OFF -DFENNICK_TESTS=OFF >/dev/null
     cmake --build "$build" --target "$@" -j2 >/dev/null
+}
+
+# runs_of DEFAULT: the runs per figure (BENCH_RUNS, DEFAULT; one in smoke mode).
+runs_of() {
+    if [ "$smoke" = 1 ]; then echo 1; else echo "${BENCH_RUNS:-$1}"; fi
+}
+
+# sized SMOKE FULL: the value for this mode.
+sized() {
+    if [ "$smoke" = 1 ]; then echo "$1"; else echo "$2"; fi
 }
 
 # choose_cpus: sets cpus (as given in BENCH_CPUS, by default the first two CPUs of this shell's

@@ -3,6 +3,7 @@
 #include "app/Diagnostics.h"
 #include "catalogue/MachineFacts.h"
 #include "platform/base/NumberText.h"
+#include "platform/base/TextFormat.h"
 #include "platform/kernel/Language.h"
 
 #include <optional>
@@ -88,8 +89,17 @@ std::optional<std::u16string> ReadDigestText(std::u16string_view text) {
     return digest;
 }
 
+bool ExceedsPathLimit(std::u16string_view name) {
+    return name.size() >= MAX_PATH;
+}
+
+std::u16string OverlongNameText(std::u16string_view name) {
+    return platform::formatString(u"a name of %u characters, longer than the %u a path may have",
+                                  static_cast<unsigned>(name.size()), static_cast<unsigned>(MAX_PATH - 1));
+}
+
 std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std::u16string* pstrLoadError,
-                                                std::u16string* pstrFault) {
+                                                DESCRIPTION_FAULT* pFault) {
     // Without the XML component the document stays empty, as for a file that cannot be loaded.
     auto pDocument = platform::XmlDocument::create();
     std::u16string strLoadError;
@@ -105,20 +115,24 @@ std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path, std:
             *pstrLoadError = strLoadError;
         return ReadPrerequisite(nullptr, selectPrereqFile);
     }
-    std::u16string strFault;
-    auto pPrerequisite = ReadPrerequisite(pDocument.get(), selectPrereqFile, &strFault);
-    if (strFault.empty())
+    DESCRIPTION_FAULT fault;
+    auto pPrerequisite = ReadPrerequisite(pDocument.get(), selectPrereqFile, &fault);
+    if (fault.textKey.empty())
         return pPrerequisite;
     // A digest that cannot be checked must not let its file through unchecked.
-    if (pstrFault != nullptr)
-        *pstrFault = strFault;
+    if (pFault != nullptr)
+        *pFault = fault;
     return ReadPrerequisite(nullptr, selectPrereqFile);
 }
 
 std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDocument,
                                                 BOOL (*select)(const CPrereqFile&),
-                                                std::u16string* pstrError) {
+                                                DESCRIPTION_FAULT* pFault) {
     auto pPrerequisite = std::make_unique<CPrerequisite>();
+    const auto noteFault = [pFault](std::u16string_view textKey, std::u16string strDetail) {
+        if (pFault != nullptr && pFault->textKey.empty())
+            *pFault = {textKey, std::move(strDetail)};
+    };
     const auto elements = [&](std::u16string_view name) {
         return pDocument ? pDocument->getElementsByTagName(name) : platform::XmlNodeList();
     };
@@ -133,9 +147,14 @@ std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDo
     for (long i = 0; i < files.length(); ++i) {
         auto pFile = ReadPrereqFile(files.item(i));
         const auto digest = files.item(i).attributeText(u"sha256");
-        if (digest && pFile->m_strSha256.empty() && pstrError != nullptr && pstrError->empty())
-            *pstrError = u"file \"" + pFile->m_strFile + u"\": sha256 \"" + *digest +
-                         u"\" is not 64 hexadecimal digits";
+        // Such a name is told by its length alone, here and wherever the fault is told.
+        if (ExceedsPathLimit(pFile->m_strFile))
+            noteFault(u"E_DESCRIPTION_NAME_TOO_LONG_0",
+                      platform::formatString(u"file %d: ", static_cast<int>(i + 1)) +
+                          OverlongNameText(pFile->m_strFile));
+        else if (digest && pFile->m_strSha256.empty())
+            noteFault(u"E_DESCRIPTION_INVALID_DIGEST_0", u"file \"" + pFile->m_strFile + u"\": sha256 \"" +
+                                                             *digest + u"\" is not 64 hexadecimal digits");
         if (!select(*pFile))
             continue;
         if (pFile->m_bMainFile)
@@ -155,5 +174,8 @@ std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDo
     if (pPrerequisite->m_strRun.empty() && pPrerequisite->m_bUseMainFile &&
         pPrerequisite->m_pMainFile != nullptr)
         pPrerequisite->m_strRun = pPrerequisite->m_pMainFile->m_strFile;
+    if (ExceedsPathLimit(pPrerequisite->m_strRun))
+        noteFault(u"E_DESCRIPTION_NAME_TOO_LONG_0",
+                  u"the run entry: " + OverlongNameText(pPrerequisite->m_strRun));
     return pPrerequisite;
 }

@@ -13,21 +13,36 @@
 #include <string_view>
 #include <utility>
 
+// A fault of a description that loads: the key of the text that tells the user (its "%s" takes
+// the description's name) and what a diagnostic says of it; both empty when there is none.
+struct DESCRIPTION_FAULT {
+    std::u16string_view textKey;
+    std::u16string strDetail;
+};
+
 // A new description from the file at path, keeping only the files that suit this machine; never
 // null. A file that cannot be loaded gives a description without conditions, files or run entry;
 // then *pstrLoadError, when given, says why. A description with a fault of its own (a file's
-// sha256 that is not a digest) is as empty too, and *pstrFault, when given, names the fault. Both
-// stay empty for a description that loads.
+// sha256 that is not a digest, a name no path can hold) is as empty too, and *pFault, when given,
+// names the fault. Both stay empty for a description that loads.
 std::unique_ptr<CPrerequisite> LoadPrerequisite(const std::u16string& path,
                                                 std::u16string* pstrLoadError = nullptr,
-                                                std::u16string* pstrFault = nullptr);
+                                                DESCRIPTION_FAULT* pFault = nullptr);
 
 // Reads the conditions, the files that select keeps and the run entry of a loaded document; a
 // null document gives a description without conditions, files or run entry. Everything is read
-// also past an error of the description, which *pstrError, when given, then names.
+// also past a fault of the description, the first of which *pFault, when given, then names.
 std::unique_ptr<CPrerequisite> ReadPrerequisite(const platform::XmlDocument* pDocument,
                                                 BOOL (*select)(const CPrereqFile&),
-                                                std::u16string* pstrError = nullptr);
+                                                DESCRIPTION_FAULT* pFault = nullptr);
+
+// Whether a name of a description (a file or the run entry) is longer than any path the platform
+// holds (MAX_PATH units with the terminator): it could never be joined to a folder, and a name of
+// megabytes would be copied into every line that names it, so it fails the description unread.
+bool ExceedsPathLimit(std::u16string_view name);
+
+// What a finding says in place of such a name: "a name of N characters, longer than ...".
+std::u16string OverlongNameText(std::u16string_view name);
 
 // The digest a sha256 attribute names, in lower case; nullopt when the text is not exactly 64
 // hexadecimal digits.

@@ -79,6 +79,8 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
     const std::u16string strLocal = WithoutLeadingSlashes(name);
     if (name.empty())
         report.error(where, u"file without a name");
+    else if (ExceedsPathLimit(name))
+        report.error(where, u"file with " + OverlongNameText(name) + u": Fennick refuses the description");
     else if (leavesFolder(name))
         report.error(where,
                      u"file name " + quoted(name) + u" leaves the temporary folder: Fennick refuses it");
@@ -137,6 +139,11 @@ void checkRun(const platform::XmlDocument& doc, DescriptionContent& content, con
                      u"isMainFile for its mainFile)");
         return;
     }
+    if (ExceedsPathLimit(content.strRun)) {
+        report.error(content.runWhere, u"the run entry has " + OverlongNameText(content.strRun) +
+                                           u": Fennick refuses the description");
+        return;
+    }
     if (!hasFile(content.files, content.strRun))
         report.error(content.runWhere,
                      u"the run entry " + quoted(content.strRun) + u" is not in the file list");
@@ -178,11 +185,14 @@ void noteMachineChoice(const platform::XmlDocument& doc, const std::u16string& f
     }
     std::u16string chosen;
     for (const auto& pFile : *pPrerequisite->m_pFiles)
-        chosen += (chosen.empty() ? u"" : u", ") + pFile->m_strFile;
+        chosen += (chosen.empty() ? u"" : u", ") + (ExceedsPathLimit(pFile->m_strFile)
+                                                        ? u"(" + OverlongNameText(pFile->m_strFile) + u")"
+                                                        : pFile->m_strFile);
+    const std::u16string& run = pPrerequisite->m_strRun;
     report.note(Position{file}, u"component " + quoted(component) +
                                     u": a condition fails here, so Fennick would install it: files " +
                                     (chosen.empty() ? u"(none)" : chosen) + u"; run entry " +
-                                    quoted(pPrerequisite->m_strRun));
+                                    (ExceedsPathLimit(run) ? u"with " + OverlongNameText(run) : quoted(run)));
 }
 
 } // namespace checker

@@ -2,9 +2,13 @@
 #include "checker/CheckOptions.h"
 #include "checker/RunCheck.h"
 
+#include "platform/kernel/StandardOutput.h"
+
 #include <iostream>
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     std::string why;
     const auto options = checker::parseCheckOptions(std::vector<std::string>(argv + 1, argv + argc), why);
     if (!options) {
@@ -22,4 +26,12 @@ int main(int argc, char** argv) {
         break;
     }
     return checker::runCheck(*options, std::cout, std::cerr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int exitCode = run(argc, argv);
+    // A report that did not reach its reader is no check.
+    return platform::finishStandardOutput("fennick-check") ? exitCode : checker::CHECK_CANNOT_RUN;
 }

@@ -6,6 +6,7 @@
 #include "checker/FileAccess.h"
 #include "checker/SiteFileCheck.h"
 #include "checker/SiteSource.h"
+#include "net/DownloadToFile.h"
 #include "platform/base/WideString.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
@@ -29,8 +30,12 @@ struct ComInitialization {
 // Empty when the file can be opened for reading, else why not.
 std::string unreadable(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status))
         return "it is a folder";
+    // A pipe or a device would hold the check waiting for bytes that may never come.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return "it is not a regular file";
     const std::u16string widePath = platform::toWide(path);
     platform::UniqueHandle file(openForReading(widePath));
     return file.valid() ? std::string() : platform::toUtf8(systemText(GetLastError()));
@@ -46,7 +51,8 @@ void reportParseError(const platform::XmlParseError& error, const std::u16string
 
 void checkComponent(const CatalogueComponent& entry, SiteSource& site, bool bMachine, CheckReport& report) {
     const COMPONENT& component = entry.component;
-    const SiteFile fetched = site.fetch(component.strFile);
+    // Fennick bounds a description as it downloads it, and so does the check.
+    const SiteFile fetched = site.fetch(component.strFile, kDescriptionSizeLimit);
     const std::u16string file = site.displayName(component.strFile);
     if (fetched.strLocalPath.empty()) {
         report.error(entry.where, u"the description of component \"" + component.strName + u"\" (" + file +

@@ -1,5 +1,6 @@
 #include "checker/SiteFileCheck.h"
 
+#include "catalogue/LoadPrerequisite.h"
 #include "checker/FileAccess.h"
 #include "install/VerifySignature.h"
 
@@ -56,7 +57,8 @@ void checkSiteFiles(const DescriptionContent& description, SiteSource& site, Che
     std::set<std::u16string> seen;
     std::u16string runPath;
     for (const auto& file : description.files) {
-        if (file.strName.empty() || leavesFolder(file.strName) || !seen.insert(file.strName).second)
+        if (file.strName.empty() || ExceedsPathLimit(file.strName) || leavesFolder(file.strName) ||
+            !seen.insert(file.strName).second)
             continue;
         const SiteFile fetched = site.fetch(file.strName);
         if (fetched.strLocalPath.empty()) {

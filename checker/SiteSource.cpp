@@ -1,5 +1,6 @@
 #include "checker/SiteSource.h"
 
+#include "app/BuiltInTexts.h"
 #include "checker/FileAccess.h"
 #include "install/DownloadNames.h"
 
@@ -9,6 +10,7 @@
 #include "net/DownloadToFile.h"
 #include "net/FailureText.h"
 #include "net/ProxySettings.h"
+#include "platform/base/TextFormat.h"
 #include "platform/base/WideString.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/TempPath.h"
@@ -32,11 +34,17 @@ std::u16string fromPath(const fs::path& path) {
     return platform::toWide(path.string());
 }
 
+// What Fennick's download says of a file over the limit.
+std::u16string tooLargeText(ULONGLONG sizeLimit) {
+    return platform::formatWithValue(TableText(u"E_DOWNLOAD_TOO_LARGE"),
+                                     platform::toWide(std::to_string(sizeLimit)));
+}
+
 class LocalSite : public SiteSource {
 public:
     explicit LocalSite(fs::path folder) : m_folder(std::move(folder)) {}
 
-    SiteFile fetch(const std::u16string& name) override {
+    SiteFile fetch(const std::u16string& name, ULONGLONG sizeLimit) override {
         const auto relative = siteRelativeName(name);
         if (!relative)
             return {u"", u"the name climbs out of the site folder"};
@@ -44,6 +52,8 @@ public:
         std::error_code ec;
         if (!fs::is_regular_file(path, ec))
             return {u"", fs::exists(path, ec) ? u"not a file" : u"no such file in the site folder"};
+        if (sizeLimit != 0 && fs::file_size(path, ec) > sizeLimit)
+            return {u"", tooLargeText(sizeLimit)};
         return {fromPath(path), u""};
     }
 
@@ -84,10 +94,11 @@ public:
             fs::remove_all(m_folder, ec);
     }
 
-    SiteFile fetch(const std::u16string& name) override {
-        if (const auto it = m_fetched.find(name); it != m_fetched.end())
+    SiteFile fetch(const std::u16string& name, ULONGLONG sizeLimit) override {
+        const auto key = std::make_pair(name, sizeLimit);
+        if (const auto it = m_fetched.find(key); it != m_fetched.end())
             return it->second;
-        return m_fetched[name] = download(name);
+        return m_fetched[key] = download(name, sizeLimit);
     }
 
     std::u16string displayName(const std::u16string& name) const override {
@@ -95,7 +106,7 @@ public:
     }
 
 private:
-    SiteFile download(const std::u16string& name) {
+    SiteFile download(const std::u16string& name, ULONGLONG sizeLimit) {
         if (m_folder.empty())
             return {u"", u"no folder for the downloads: " + m_strFolderError};
         const auto relative = siteRelativeName(name);
@@ -110,7 +121,7 @@ private:
         try {
             const auto fetch = [&] {
                 return DownloadToFile(DownloadAddress(m_baseUri, name), &settings, fromPath(local), 0,
-                                      nullptr, nullptr);
+                                      nullptr, nullptr, {.maxBodySize = sizeLimit});
             };
             if (RunTakingFailureText(fetch, text, 1024))
                 return {fromPath(local), u""};
@@ -124,7 +135,7 @@ private:
     std::u16string m_baseUri;
     fs::path m_folder;
     std::u16string m_strFolderError;
-    std::map<std::u16string, SiteFile> m_fetched;
+    std::map<std::pair<std::u16string, ULONGLONG>, SiteFile> m_fetched;
 };
 
 } // namespace

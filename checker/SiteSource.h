@@ -1,6 +1,8 @@
 #pragma once
 // Where the checked files come from: a local copy of the site, or the site itself.
 
+#include "platform/base/WinTypes.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,8 +20,9 @@ class SiteSource {
 public:
     virtual ~SiteSource() = default;
 
-    // The file that Fennick would download for name (as a catalogue or description writes it).
-    virtual SiteFile fetch(const std::u16string& name) = 0;
+    // The file that Fennick would download for name (as a catalogue or description writes it);
+    // with a sizeLimit (0: none), a longer file cannot be had, as Fennick's download of it fails.
+    virtual SiteFile fetch(const std::u16string& name, ULONGLONG sizeLimit = 0) = 0;
 
     // How findings name that file: its local path or its address.
     virtual std::u16string displayName(const std::u16string& name) const = 0;

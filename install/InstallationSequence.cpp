@@ -21,6 +21,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SearchPath.h"
 #include "platform/kernel/TempPath.h"
+#include "platform/kernel/TrustErrors.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 
@@ -75,6 +76,22 @@ void ShowInstallationError(const std::u16string& strContent) {
                        TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
 }
 
+// What an installer that ended with another code than 0 means for its component.
+RunReport::Outcome FailedInstallerOutcome(DWORD dwExitCode) {
+    if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED)
+        return RunReport::Outcome::RebootInitiated;
+    if (dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
+        return RunReport::Outcome::RebootRequired;
+    return RunReport::Outcome::Failed;
+}
+
+// Tells the report, when there is one, how the installer ended: its status as it came, and what
+// that means for its component.
+void ReportInstallerEnd(HANDLE hProcess, RunReport::Outcome outcome) {
+    if (theApp.m_report.Active())
+        theApp.m_report.InstallerEnded(platform::processEndStatus(hProcess), outcome);
+}
+
 // The system's text for the code; empty when it has none.
 std::u16string SystemText(DWORD dwError) {
     WCHAR szSystemText[1024] = {0};
@@ -94,6 +111,8 @@ void ShowInstallationError(DWORD dwError) {
 } // namespace
 
 void CMainDlg::Begin() {
+    // The run got past every message before its components.
+    theApp.m_report.ForgetRunFailure();
     BOOL bFailed = FALSE;
     int nIndex = 0;
     for (const COMPONENT& component : *m_pComponents) {
@@ -129,9 +148,9 @@ BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowPro
 std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& strFile,
                                                          const std::u16string& strLocalPath) {
     std::u16string strLoadError;
-    std::u16string strFault;
-    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError, &strFault);
-    if (strLoadError.empty() && strFault.empty())
+    DESCRIPTION_FAULT fault;
+    std::unique_ptr<CPrerequisite> pPrerequisite = LoadPrerequisite(strLocalPath, &strLoadError, &fault);
+    if (strLoadError.empty() && fault.textKey.empty())
         return pPrerequisite;
     const std::u16string strAddress = DownloadAddress(m_strBaseUri, strFile);
     if (!strLoadError.empty())
@@ -141,9 +160,8 @@ std::unique_ptr<CPrerequisite> CMainDlg::LoadDescription(const std::u16string& s
             u"the description could not be read: " + strLoadError);
     else
         // A description with a fault of its own fails as its download would.
-        ReportDownloadFailure(
-            strAddress, platform::formatWithValue(TableText(u"E_DESCRIPTION_INVALID_DIGEST_0"), strFile),
-            u"the description does not load: " + strFault);
+        ReportDownloadFailure(strAddress, platform::formatWithValue(TableText(fault.textKey), strFile),
+                              u"the description does not load: " + fault.strDetail);
     return nullptr;
 }
 
@@ -172,8 +190,11 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     const LONG trust =
         runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
-        Diagnose(u"the signature of " + strRunFile + u" was refused: " +
-                 SystemText(static_cast<DWORD>(trust)));
+        const std::u16string strWeakDigest = trust == NTE_BAD_ALGID ? WeakSignatureDigest(strRunFile) : u"";
+        Diagnose(
+            u"the signature of " + strRunFile +
+            (strWeakDigest.empty() ? u"" : u" rests on the digest algorithm " + strWeakDigest + u" and") +
+            u" was refused: " + SystemText(static_cast<DWORD>(trust)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }
@@ -187,17 +208,21 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     info.lpParameters = prerequisite.m_strCmdLine.c_str();
     info.lpDirectory = szTempPath;
     info.nShow = SW_SHOW;
-    ShellExecuteExW(&info);
+    if (!ShellExecuteExW(&info))
+        Diagnose(u"the installer " + strRunFile + u" could not be started: " + SystemText(GetLastError()));
 
     platform::UniqueHandle process(info.hProcess);
     if (info.hProcess == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
     } else if (WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
-        if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
+        if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0) {
+            ReportInstallerEnd(process.get(), RunReport::Outcome::Installed);
             return TRUE;
+        }
         Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
                                         strRunFile, dwExitCode));
+        ReportInstallerEnd(process.get(), FailedInstallerOutcome(dwExitCode));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
             theApp.m_bRebootRequested = TRUE;
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
@@ -210,6 +235,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
 
 BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Start)");
+    theApp.m_report.StartComponent(nIndex);
+    BOOL bPresent = FALSE;
     m_strComponentName = component.strName;
     SetStatusImage(nIndex, 0);
     m_strCurrentPrereq =
@@ -228,7 +255,8 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     } else {
         // Step 2: present already?
         Trace(u"(Step 2)");
-        if (!pPrerequisite->CheckConditions()) {
+        bPresent = pPrerequisite->CheckConditions();
+        if (!bPresent) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.
             Trace(u"(Step 3)");
@@ -273,6 +301,9 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Step 6)");
     SetStatusImage(nIndex, 1);
     Trace(u"(End)");
+    theApp.m_report.EndComponent(!bResult   ? RunReport::Outcome::Failed
+                                 : bPresent ? RunReport::Outcome::Present
+                                            : RunReport::Outcome::Installed);
     if (!bResult)
         EndDialog(IDABORT);
     return bResult;

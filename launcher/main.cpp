@@ -2,6 +2,7 @@
 #include "launcher/Launcher.h"
 
 #include "platform/base/WideString.h"
+#include "platform/kernel/StandardOutput.h"
 
 #include <cstdio>
 #include <string_view>
@@ -17,9 +18,7 @@ constexpr const char* kUsage =
     "exit status 0; a failure is told in one line on standard error. The window state reaches the\n"
     "started program in FENNICK_SHOW_COMMAND (1 normal, 2 minimized, 3 maximized). See Kivrel(1).\n";
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Exactly one of the two words: no verb is named so, and a verb needs a file after it.
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
         std::fputs(kUsage, stdout);
@@ -33,4 +32,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         arguments.push_back(platform::toWide(argv[i]));
     return runLauncher(arguments);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int exitCode = run(argc, argv);
+    // The one failure that is not the shell's: an answer that never reached its reader.
+    return platform::finishStandardOutput("Kivrel") ? exitCode : 1;
 }

@@ -11,6 +11,18 @@ class ProxySettings;
 // Called after every block with the bytes received so far, the announced total and the context.
 using DOWNLOAD_PROGRESS_CALLBACK = void (*)(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* context);
 
+// What one download did, for a report of the run. Filled when the download ends, also when it fails.
+struct DownloadFacts {
+    // The body bytes that arrived for the file as it stands (a resumed part counted once).
+    ULONGLONG bytes = 0;
+    // Their SHA-256 digest, 64 lower-case hexadecimal digits; empty when it could not be taken.
+    std::string sha256;
+    // The tries after the first.
+    int retries = 0;
+    // From the first request to the end, pauses between tries included.
+    double seconds = 0;
+};
+
 // What a caller asks of a download beyond its address and file.
 struct DownloadOptions {
     // Retries a failed or cut connection, a stall and a 5xx answer (3 more tries, with growing
@@ -21,6 +33,8 @@ struct DownloadOptions {
     // The SHA-256 digest the body must have, 64 lower-case hexadecimal digits; empty: none. It is
     // taken as the bytes arrive; a body with another one fails the download and leaves no file.
     std::u16string sha256 = {};
+    // Where to tell what the download did; null: nowhere (and no digest is taken without sha256).
+    DownloadFacts* facts = nullptr;
     // The most body bytes read: the rest of a longer body is left unread and the result is FALSE,
     // as for a wrong size. 0: the whole body.
     ULONGLONG readLimit = 0;

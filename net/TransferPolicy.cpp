@@ -28,7 +28,18 @@ std::optional<ULONGLONG> ContentLength(HINTERNET request) {
 
 TransferPolicy::TransferPolicy(const std::u16string& url, const DownloadOptions& options, LocalFile& file)
     : m_url(url), m_options(options), m_file(file), m_tuning(DownloadTuning::FromEnvironment()),
-      m_schedule(m_tuning, options.retry), m_bounds(options.maxBodySize, options.retry, m_tuning, file) {}
+      m_schedule(m_tuning, options.retry), m_bounds(options.maxBodySize, options.retry, m_tuning, file),
+      m_started(std::chrono::steady_clock::now()) {}
+
+TransferPolicy::~TransferPolicy() {
+    DownloadFacts* facts = m_options.facts;
+    if (facts == nullptr)
+        return;
+    facts->bytes = m_received;
+    facts->sha256 = m_digest.hex();
+    facts->retries = m_retries;
+    facts->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+}
 
 namespace {
 
@@ -68,6 +79,7 @@ ULONGLONG TransferPolicy::Run(const std::function<ULONGLONG()>& tryOnce) {
             delete e;
         }
         m_schedule.Announce(m_url, failure, detail, retry);
+        m_retries = retry;
     }
 }
 
@@ -123,7 +135,8 @@ ULONGLONG TransferPolicy::Total(DWORD available) const {
 }
 
 bool TransferPolicy::TakeBlock(const BYTE* data, DWORD size) {
-    if (!m_options.sha256.empty())
+    // One pass: the digest is taken from the block as it is written.
+    if (!m_options.sha256.empty() || m_options.facts != nullptr)
         m_digest.update(data, size);
     m_received += size;
     m_bounds.Check(m_received);

@@ -14,6 +14,7 @@
 #include "platform/crypt/FileDigest.h"
 #include "platform/inet/Internet.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ enum class AnswerUse {
 class TransferPolicy {
 public:
     TransferPolicy(const std::u16string& url, const DownloadOptions& options, LocalFile& file);
+    // Tells the download's facts, when they are asked for, whichever way it ends.
+    ~TransferPolicy();
+    TransferPolicy(const TransferPolicy&) = delete;
+    TransferPolicy& operator=(const TransferPolicy&) = delete;
 
     // Sets up the internet handle that the tries use.
     void Prepare(HINTERNET internet) const;
@@ -72,10 +77,13 @@ private:
     ResumePoint m_resume;
     TransferBounds m_bounds;
 
+    std::chrono::steady_clock::time_point m_started;
+    int m_retries = 0;
     ULONGLONG m_received = 0;
     std::optional<ULONGLONG> m_announced; // the whole body's size, when the answer gave one
-    // The digest of the m_received bytes written, kept across a cut: a resumed file is continued
-    // through the same open handle, so these are exactly the bytes it holds.
+    // The digest of the m_received bytes written (taken when a digest or the facts are asked for),
+    // kept across a cut: a resumed file is continued through the same open handle, so these are
+    // exactly the bytes it holds.
     platform::Sha256 m_digest;
     bool m_asksRest = false;     // this try's request asks for the rest of the body
     bool m_serverFailed = false; // this try's answer was a failure that another try may mend

@@ -3,6 +3,7 @@
 #include "startup/CommandLineInfo.h"
 #include "startup/Startup.h"
 
+#include "platform/kernel/StandardOutput.h"
 #include "platform/ui/WinMain.h"
 
 CFennickApp& g_fennickApp = theApp;
@@ -13,7 +14,7 @@ const bool g_bStartupInstalled = (g_pfnFennickStartup = &FennickStartup, true);
 
 int main(int argc, char** argv) {
     // Answered before the framework starts: no window, no connection test, no trace.
-    if (const std::optional<int> exitCode = answerCommandLineInfo(argc, argv))
-        return *exitCode;
-    return platform::runProgram(argc, argv);
+    const std::optional<int> info = answerCommandLineInfo(argc, argv);
+    const int exitCode = info ? *info : platform::runProgram(argc, argv);
+    return platform::finishStandardOutput("Fennick") ? exitCode : 1;
 }

@@ -1,5 +1,6 @@
 // Start-up of Fennick: the run's mode and its display, controls, texts, the task dialog, then proxy
 // mode or the connection test and the main dialog. Every dialog runs modally here.
+#include "startup/ReportCatalogue.h"
 #include "startup/Startup.h"
 #include "startup/TemporaryFolderCheck.h"
 
@@ -10,6 +11,8 @@
 
 #include "app/Diagnostics.h"
 
+#include "platform/base/TextFormat.h"
+#include "platform/base/WideString.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/Mutex.h"
@@ -26,12 +29,34 @@ INT_PTR RunAsMainWindow(CWinApp& app, CDialog& dlg) {
     return nResult;
 }
 
+constexpr const char16_t* kSingleRunName = u"Local\\Tarvena.Fennick.Installation";
+
+// A lock that cannot be made would let a second run install beside this one, so the run stops.
+void ReportSingleRunLockFailure(CFennickApp& app) {
+    std::string strPath;
+    std::string strProblem = platform::mutexProblem(kSingleRunName, strPath);
+    if (strProblem.empty())
+        strProblem = "it could not be taken";
+    Diagnose(u"the single-run lock " + platform::toWide(strPath) + u" cannot be used: " +
+             platform::toWide(strProblem) + u"; the installation stops");
+    app.ShowMessage(
+        app.GetText(u"TITLE"), app.GetText(u"E_SINGLE_RUN_LOCK_UNUSABLE"),
+        platform::formatWithValue(app.GetText(u"E_SINGLE_RUN_LOCK_UNUSABLE_0"), platform::toWide(strPath)),
+        TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
+}
+
 // Two runs of one user share the temporary folder and its file names, so only one may install at a
-// time. FALSE, after telling the user, when another run holds the name; otherwise mutex holds it
-// for this run (or stays empty when no lock could be made: the run goes on as it always did).
+// time. FALSE, after telling the user, when another run holds the name or no lock could be made;
+// otherwise mutex holds it for this run.
 BOOL HoldSingleRun(CFennickApp& app, platform::UniqueHandle& mutex) {
-    mutex.reset(CreateMutexW(nullptr, FALSE, u"Local\\Tarvena.Fennick.Installation"));
-    if (GetLastError() != ERROR_ALREADY_EXISTS)
+    HANDLE hMutex = CreateMutexW(nullptr, FALSE, kSingleRunName);
+    const DWORD dwError = GetLastError();
+    mutex.reset(hMutex);
+    if (hMutex == nullptr) {
+        ReportSingleRunLockFailure(app);
+        return FALSE;
+    }
+    if (dwError != ERROR_ALREADY_EXISTS)
         return TRUE;
     Diagnose(u"another installation of this user is running; this one ends");
     app.ShowMessage(app.GetText(u"TITLE"), app.GetText(u"E_INSTALLATION_RUNNING"),
@@ -39,15 +64,20 @@ BOOL HoldSingleRun(CFennickApp& app, platform::UniqueHandle& mutex) {
     return FALSE;
 }
 
-} // namespace
+// Tells a reason that ends the run on stderr, and in the report where no message can tell it.
+void EndWith(CFennickApp& app, const std::u16string& strReason) {
+    Diagnose(strReason);
+    app.m_report.SetRunFailure(strReason);
+    app.m_nExitCode = 1;
+}
 
-BOOL FennickStartup(CFennickApp& app) {
+// The run in its order; the report learns what each step came to.
+void RunInOrder(CFennickApp& app) {
     app.m_runMode = takeRunMode(app.m_lpCmdLine);
     std::u16string strReason;
     if (!AfxOpenDisplay(app.m_runMode == RunMode::Quiet, strReason)) {
-        Diagnose(u"cannot open a display: " + strReason + u"; set DISPLAY or use --quiet");
-        app.m_nExitCode = 1;
-        return FALSE;
+        EndWith(app, u"cannot open a display: " + strReason + u"; set DISPLAY or use --quiet");
+        return;
     }
 
     INITCOMMONCONTROLSEX InitCtrls;
@@ -66,26 +96,27 @@ BOOL FennickStartup(CFennickApp& app) {
 
     if (app.m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
         if (app.m_runMode != RunMode::Ordinary) {
-            Diagnose(u"the proxy settings are entered in their dialog, which a run with --quiet or --passive "
-                     u"never shows");
-            app.m_nExitCode = 1;
-            return FALSE;
+            EndWith(app, u"the proxy settings are entered in their dialog, which a run with --quiet or "
+                         u"--passive never shows");
+            return;
         }
         CProxyDlg dlg(nullptr);
-        RunAsMainWindow(app, dlg);
-        return FALSE;
+        // Settings stored: what a test of other values showed before is overcome.
+        if (RunAsMainWindow(app, dlg) == IDOK)
+            app.m_report.ForgetRunFailure();
+        return;
     }
 
     // Nothing is fetched into a temporary folder that another program could redirect.
     if (!CheckTemporaryFolder(app)) {
         app.m_nExitCode = 1;
-        return FALSE;
+        return;
     }
 
     platform::UniqueHandle singleRun;
     if (!HoldSingleRun(app, singleRun)) {
         app.m_nExitCode = 1;
-        return FALSE;
+        return;
     }
 
     BOOL bProxyRequired = FALSE;
@@ -93,17 +124,26 @@ BOOL FennickStartup(CFennickApp& app) {
         // Nobody is there to enter proxy settings: a proxy demand fails like any failed test.
         if (app.m_runMode != RunMode::Ordinary) {
             app.m_nExitCode = 2;
-            return FALSE;
+            return;
         }
         if (!bProxyRequired)
-            return FALSE;
+            return;
         CProxyDlg dlg(nullptr);
         if (RunAsMainWindow(app, dlg) != IDOK)
-            return FALSE;
+            return;
     }
 
     CMainDlg dlg;
     if (RunAsMainWindow(app, dlg) == IDABORT)
         app.m_nExitCode = abortedRunExitCode(app);
+}
+
+} // namespace
+
+BOOL FennickStartup(CFennickApp& app) {
+    RunInOrder(app);
+    // A run that ended before its main window read the catalogue still reports its components.
+    if (app.m_report.Active() && !app.m_report.HasCatalogue())
+        ReportCatalogue(app.m_report, app.m_lpCmdLine);
     return FALSE;
 }

@@ -1,6 +1,7 @@
 #include "platform/inet/ConnectionPool.h"
 
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -51,6 +52,52 @@ private:
 CURLSH* connectionPool() {
     static Pool pool;
     return pool.get();
+}
+
+namespace {
+
+// The idle multi handles; a few at most, as each open request holds one.
+struct IdleMultiHandles {
+    std::mutex mutex;
+    std::vector<CURLM*> handles;
+    ~IdleMultiHandles() {
+        for (CURLM* multi : handles)
+            curl_multi_cleanup(multi);
+    }
+};
+
+IdleMultiHandles& idleMultiHandles() {
+    static IdleMultiHandles idle;
+    return idle;
+}
+
+} // namespace
+
+CURLM* takeMultiHandle() {
+    connectionPool(); // initialises libcurl before the first multi handle
+    IdleMultiHandles& idle = idleMultiHandles();
+    {
+        const std::lock_guard<std::mutex> held(idle.mutex);
+        if (!idle.handles.empty()) {
+            CURLM* multi = idle.handles.back();
+            idle.handles.pop_back();
+            return multi;
+        }
+    }
+    return curl_multi_init();
+}
+
+void returnMultiHandle(CURLM* multi) {
+    if (multi == nullptr)
+        return;
+    IdleMultiHandles& idle = idleMultiHandles();
+    const std::lock_guard<std::mutex> held(idle.mutex);
+    constexpr std::size_t kKeptIdle = 4;
+    if (idle.handles.size() >= kKeptIdle) {
+        curl_multi_cleanup(multi);
+        return;
+    }
+    idle.handles.push_back(multi);
 }
 
 } // namespace platform

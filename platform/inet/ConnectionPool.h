@@ -11,4 +11,12 @@ namespace platform {
 // (each request handle then keeps its connections to itself).
 CURLSH* connectionPool();
 
+// A multi handle for one request, idle (no transfer in it); one that an earlier request gave back
+// when there is one, since a new one costs a wake-up socket pair and its set-up in system calls.
+// nullptr when libcurl cannot make one.
+CURLM* takeMultiHandle();
+
+// Gives back a multi handle of takeMultiHandle whose transfers have all been removed.
+void returnMultiHandle(CURLM* multi);
+
 } // namespace platform

@@ -9,10 +9,9 @@ HttpRequest::HttpRequest(const SessionSettings& session, std::string url, std::s
                          std::vector<std::string> headers)
     : m_session(session), m_url(std::move(url)), m_scheme(std::move(scheme)), m_flags(flags),
       m_headers(std::move(headers)), m_buffer(kInternetBufferSize) {
-    connectionPool(); // initialises libcurl before the first multi handle
+    m_multi.reset(takeMultiHandle());
     if (m_session.timeLimit)
         m_deadline = std::chrono::steady_clock::now() + *m_session.timeLimit;
-    m_multi.reset(curl_multi_init());
 }
 
 void HttpRequest::setProxyCredential(DWORD option, std::u16string value) {

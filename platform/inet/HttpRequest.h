@@ -4,6 +4,7 @@
 // after a complete response, or the next request to that server, reuses its connection.
 
 #include "platform/inet/BodyBuffer.h"
+#include "platform/inet/ConnectionPool.h"
 #include "platform/inet/CurlExchange.h"
 #include "platform/inet/InternetSession.h"
 
@@ -46,7 +47,7 @@ public:
 
 private:
     struct MultiCleanup {
-        void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+        void operator()(CURLM* multi) const { returnMultiHandle(multi); }
     };
 
     ExchangeSetup nextSetup();

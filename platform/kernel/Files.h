@@ -67,6 +67,15 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPoi
 
 BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFileW(LPCWSTR fileName);
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// Gives the file existing the name newName on the same file system. With MOVEFILE_REPLACE_EXISTING
+// a file (or link) of that name is replaced in one step, so a reader finds the old file or the new
+// one, never neither; without it an existing name fails with ERROR_ALREADY_EXISTS. With
+// MOVEFILE_WRITE_THROUGH the call returns once the new name is on disk.
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags);
 DWORD GetFileAttributesW(LPCWSTR fileName);
 
 namespace platform {
@@ -84,5 +93,9 @@ int heldExecutableDescriptor(const std::string& path);
 // True when path names a regular file that this process created (CREATE_NEW, CREATE_ALWAYS) and
 // that is still the file it created.
 bool createdByThisProcess(std::u16string_view path);
+
+// True when the open file fd is the regular file this process created under path, whatever
+// path names by now.
+bool createdByThisProcess(std::u16string_view path, int fd);
 
 } // namespace platform

@@ -18,6 +18,9 @@ namespace platform {
 // /tmp; without a trailing "/" (but "/" itself).
 std::string temporaryBaseFolder();
 
+// The path of name in the folder the temporary folders lie in.
+std::string temporaryBaseEntry(const std::string& name);
+
 // Why GetTempPathW refuses the user's temporary folder, in English words that follow the folder's
 // name ("is a symbolic link", "is open to group or others", ...); empty when the folder is fine.
 // folder receives the folder's path, ending in "/", in either case.

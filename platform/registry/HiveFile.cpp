@@ -1,5 +1,6 @@
 #include "platform/registry/HiveFile.h"
 
+#include "platform/kernel/Descriptor.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/MachineFolder.h"
 #include "platform/registry/HiveDocument.h"
@@ -22,28 +23,6 @@
 namespace platform {
 
 namespace {
-
-// A descriptor closed on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset(int fd) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 std::string userConfigFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");

@@ -13,6 +13,7 @@
 #include <libxml/xmlerror.h>
 #include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -115,14 +116,22 @@ void collectElements(const xmlNode* node, const std::string& name, std::vector<c
     }
 }
 
-// Reads the whole file; false with the reason in why when it cannot be read or is too large for
-// the parser.
+// Reads the whole file; false with the reason in why when it cannot be read, is not a regular file
+// or is too large for the parser. A pipe or a device is refused before it is read: the open does not
+// wait for a writer, and nothing waits for bytes that may never come.
 bool readFile(std::u16string_view path, std::string& bytes, std::string& why) {
-    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char buf[65536];
     bool ok = true;
     for (;;) {

@@ -161,9 +161,9 @@ TEST_F(TextTableTest, BadCataloguesGiveTheBuiltInTexts) {
 }
 
 TEST_F(TextTableTest, BuiltInTablesHoldEveryKeyInBothLanguages) {
-    ASSERT_EQ(BuiltInTexts().size(), 45u);
+    ASSERT_EQ(BuiltInTexts().size(), 48u);
     load("", "de_DE.UTF-8");
-    EXPECT_EQ(m_app.m_pTexts->size(), 46u) << "45 keys and TITLE";
+    EXPECT_EQ(m_app.m_pTexts->size(), 49u) << "48 keys and TITLE";
     EXPECT_EQ(m_app.GetText(u"TITLE"), u"Tarvena Fennick");
     EXPECT_EQ(m_app.GetText(u"L_PROXY_SERVER_ADDRESS"), u"Proxy-Server-Addresse");
     EXPECT_EQ(m_app.GetText(u"E_SAVE_PROXY_SETTINGS_FAILED"),
@@ -181,7 +181,7 @@ TEST_F(TextTableTest, BuiltInTablesHoldEveryKeyInBothLanguages) {
     CFennickApp english;
     ScopedEnv lang("LC_ALL", "en_US.UTF-8");
     english.LoadTexts(u"");
-    EXPECT_EQ(english.m_pTexts->size(), 46u);
+    EXPECT_EQ(english.m_pTexts->size(), 49u);
     EXPECT_EQ(english.GetText(u"E_INSTALL_COMPONENT_ERROR"),
               u"An error occured while installing the component.");
     EXPECT_EQ(english.GetText(u"W_REBOOT_REQUIRED_TERMINATING"),

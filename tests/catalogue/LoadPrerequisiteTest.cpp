@@ -227,21 +227,22 @@ TEST_F(DescriptionTest, ADescriptionThatIsNotXmlIsEmptyAndCountsAsPresent) {
 TEST_F(DescriptionTest, AFileDigestIsReadInLowerCaseAndAMalformedOneFailsTheDescription) {
     const std::string digest(64, 'A');
     const auto path = m_folder.path() / "description.xml";
-    const auto loaded = [&](const std::string& files, std::u16string& error) {
+    const auto loaded = [&](const std::string& files, DESCRIPTION_FAULT& fault,
+                            const std::string& run = "a.sh") {
         writeFileBytes(path,
                        "<?xml version=\"1.0\"?><prerequisite>"
                        R"(<condition type="registry" check="any" path="HKEY_LOCAL_MACHINE\SOFTWARE\X"/>)" +
-                           files + "<run>a.sh</run></prerequisite>");
-        error = u"unchanged";
+                           files + "<run>" + run + "</run></prerequisite>");
+        fault = {u"unchanged", u"unchanged"};
         std::u16string loadError;
-        auto p = LoadPrerequisite(platform::toWide(path.string()), &loadError, &error);
+        auto p = LoadPrerequisite(platform::toWide(path.string()), &loadError, &fault);
         EXPECT_EQ(loadError, u"") << "the document itself loads";
         return p;
     };
 
-    std::u16string error;
-    auto p = loaded("<file sha256=\"" + digest + "\">a.sh</file><file>a.sh.p7s</file>", error);
-    EXPECT_EQ(error, u"unchanged") << "a description that loads leaves the error alone";
+    DESCRIPTION_FAULT fault;
+    auto p = loaded("<file sha256=\"" + digest + "\">a.sh</file><file>a.sh.p7s</file>", fault);
+    EXPECT_EQ(fault.textKey, u"unchanged") << "a description that loads leaves the fault alone";
     ASSERT_EQ(p->m_pFiles->size(), 2u);
     EXPECT_EQ((*p->m_pFiles)[0]->m_strSha256, std::u16string(64, u'a'));
     EXPECT_EQ((*p->m_pFiles)[1]->m_strSha256, u"");
@@ -260,12 +261,47 @@ TEST_F(DescriptionTest, AFileDigestIsReadInLowerCaseAndAMalformedOneFailsTheDesc
         SCOPED_TRACE(c.name);
         // Also on a file the machine would not take: the description itself is wrong.
         p = loaded("<file>a.sh</file><file environment=\"x86\" sha256=\"" + c.value + "\">b.sh</file>",
-                   error);
-        EXPECT_EQ(error, u"file \"b.sh\": sha256 \"" + platform::toWide(c.value) +
-                             u"\" is not 64 hexadecimal digits");
+                   fault);
+        EXPECT_EQ(fault.textKey, u"E_DESCRIPTION_INVALID_DIGEST_0");
+        EXPECT_EQ(fault.strDetail, u"file \"b.sh\": sha256 \"" + platform::toWide(c.value) +
+                                       u"\" is not 64 hexadecimal digits");
         EXPECT_TRUE(p->m_pConditions->empty());
         EXPECT_TRUE(p->m_pFiles->empty());
         EXPECT_EQ(p->m_strRun, u"");
+    }
+}
+
+TEST_F(DescriptionTest, ANameNoPathCanHoldFailsTheDescriptionAndIsToldByItsLength) {
+    const auto path = m_folder.path() / "description.xml";
+    const auto load = [&](const std::string& body, DESCRIPTION_FAULT& fault) {
+        writeFileBytes(path, "<?xml version=\"1.0\"?><prerequisite>" + body + "</prerequisite>");
+        fault = {};
+        return LoadPrerequisite(platform::toWide(path.string()), nullptr, &fault);
+    };
+    const std::string longest(MAX_PATH - 1, 'n');
+    const std::string tooLong(MAX_PATH, 'n');
+    const std::u16string tooLongText = u"a name of 260 characters, longer than the 259 a path may have";
+    const struct {
+        const char* name;
+        std::string body;
+        std::u16string detail; // empty: no fault
+    } cases[] = {
+        {"longest file name", "<file>" + longest + "</file><run>" + longest + "</run>", u""},
+        {"file name", "<file>a.sh</file><file>" + tooLong + "</file><run>a.sh</run>",
+         u"file 2: " + tooLongText},
+        // The name is told, never its digest's complaint that would quote it.
+        {"with a bad digest too", "<file sha256=\"x\">" + tooLong + "</file>", u"file 1: " + tooLongText},
+        {"on a file the machine would not take", "<file environment=\"x86\">" + tooLong + "</file>",
+         u"file 1: " + tooLongText},
+        {"run entry", "<file>a.sh</file><run>" + tooLong + "</run>", u"the run entry: " + tooLongText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DESCRIPTION_FAULT fault;
+        const auto p = load(c.body, fault);
+        EXPECT_EQ(fault.strDetail, c.detail);
+        EXPECT_EQ(fault.textKey, c.detail.empty() ? u"" : u"E_DESCRIPTION_NAME_TOO_LONG_0");
+        EXPECT_EQ(p->m_pFiles->empty(), !c.detail.empty()) << "a faulty description keeps nothing";
     }
 }
 

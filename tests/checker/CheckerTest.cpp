@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::ComponentSite;
@@ -163,6 +165,11 @@ std::vector<FaultCase> faultCases() {
          desc +
              "6: error: file name \"x64\\..\\..\\evil.txt\" leaves the temporary folder: Fennick refuses it",
          1, "1 error, 0 warnings"},
+        {"file name no path can hold", "", "", "  <run",
+         "  <file>" + std::string(300, 'n') + "</file>\n  <run", nullptr,
+         desc + "6: error: file with a name of 300 characters, longer than the 259 a path may have: Fennick "
+                "refuses the description",
+         1, "1 error, 0 warnings"},
         {"file named like the trace file", "", "", "  <run", "  <file>/fennick.LOG</file>\n  <run",
          [](const ComponentSite& site) { site.put("fennick.LOG", "log"); },
          desc +
@@ -252,6 +259,46 @@ TEST_F(CheckerTest, OnlineFetchesThroughTheEngineAndNamesAddresses) {
                                  m_site.baseUri() + "/missing.xml) cannot be had: HttpQueryInfo"));
 }
 
+TEST_F(CheckerTest, ADescriptionOverFennicksBoundCannotBeHad) {
+    const std::string tooLarge = "The file is larger than the allowed 16777216 bytes.";
+    // The description padded to a given size with comments of 64 bytes each (a text of megabytes
+    // in one piece would be refused by the parser for its own reasons); it stays well-formed.
+    const auto padded = [](std::size_t size) {
+        std::string text = filled(kDescription, "@DIGEST@", kInstallerDigest);
+        const std::string comment = "<!--" + std::string(56, 'x') + "-->\n";
+        std::string padding;
+        while (text.size() + padding.size() + comment.size() <= size)
+            padding += comment;
+        text.insert(text.find("</prerequisite>"), padding);
+        return text + std::string(size - text.size(), '\n');
+    };
+    for (const std::size_t size : {std::size_t{16} << 20, (std::size_t{16} << 20) + 1}) {
+        const bool over = size > (std::size_t{16} << 20);
+        writeSite(kCatalogue, kDescription);
+        m_site.put("tool.xml", padded(size));
+        for (const auto& where : {std::vector<std::string>{"--site", siteFolder().string()}, {"--online"}}) {
+            std::vector<std::string> arguments{"Prerequisites.xml"};
+            arguments.insert(arguments.end(), where.begin(), where.end());
+            const ProgramRun run = check(arguments);
+            SCOPED_TRACE(where[0] + " " + std::to_string(size));
+            EXPECT_EQ(run.exitCode, over ? 1 : 0) << run.output;
+            EXPECT_EQ(reports(run, "Prerequisites.xml:4: error: the description of component \"Tool\" ("),
+                      over);
+            EXPECT_EQ(reports(run, tooLarge), over);
+        }
+    }
+
+    // A site that never ends its description: the download stops at the bound and keeps nothing.
+    ComponentSite endless(machine(), {{"/files/tool.xml", "/endless"}});
+    testsupport::writeFileBytes(m_home.path() / "Prerequisites.xml",
+                                filled(kCatalogue, "@BASE@", endless.baseUri() + "/"));
+    const ProgramRun run = check({"Prerequisites.xml", "--online"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(reports(run, "(" + endless.baseUri() + "/tool.xml) cannot be had: InternetReadFile"));
+    EXPECT_TRUE(reports(run, tooLarge));
+    EXPECT_TRUE(fs::is_empty(m_home.path() / "tmp" / ("fennick-" + std::to_string(::getuid()))));
+}
+
 TEST_F(CheckerTest, MachineSaysWhatFennickWouldDoHere) {
     writeSite(kCatalogue,
               replaced(kDescription, "  <run", "  <file winLanguage=\"7\">german.txt</file>\n  <run"));
@@ -300,6 +347,8 @@ TEST_F(CheckerTest, TheDemoSitePasses) {
 
 TEST_F(CheckerTest, WhatKeepsItFromRunningGivesTwo) {
     writeSite(kCatalogue, kDescription);
+    // Nobody writes into the pipe: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo((m_home.path() / "pipe.xml").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> arguments;
         std::string expected;
@@ -308,6 +357,7 @@ TEST_F(CheckerTest, WhatKeepsItFromRunningGivesTwo) {
          "fennick-check: the catalogue missing.xml cannot be read: The system cannot find the file "
          "specified."},
         {{"machine"}, "fennick-check: the catalogue machine cannot be read: it is a folder"},
+        {{"pipe.xml"}, "fennick-check: the catalogue pipe.xml cannot be read: it is not a regular file"},
         {{}, "fennick-check: no catalogue named"},
         {{"Prerequisites.xml", "--site", "x", "--online"},
          "fennick-check: --site and --online exclude each other"},

@@ -1,5 +1,6 @@
 // The real Fennick program in real windows on a virtual display, answered with keystrokes the way
 // a person answers them.
+#include "BusyFennick.h"
 #include "ChildProcess.h"
 #include "ConnectionTestHosts.h"
 #include "FennickSite.h"
@@ -13,11 +14,11 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+using e2e::BusyFennick;
 using e2e::FennickSite;
 using testsupport::ChildProcess;
 using testsupport::ScopedEnv;
@@ -225,56 +226,10 @@ TEST(FennickDialogs, ProxyDialogLeftWithoutOkEndsWithZero) {
     EXPECT_FALSE(storedSettings(site).m_bUseProxy);
 }
 
-namespace {
-
-// A run of Fennick without a display that stays busy: its one description comes slowly, for about
-// twenty seconds, so it holds the single-run lock while the test starts others.
-class BusyFennick {
-public:
-    explicit BusyFennick(const FennickSite& site) {
-        const auto catalogue = site.root() / "busy.xml";
-        testsupport::writeFileBytes(catalogue, "<catalogue><components baseUri=\"" +
-                                                   site.server().url("/files/") +
-                                                   "\"><component name=\"Busy\">busy.xml</component>"
-                                                   "</components></catalogue>");
-        for (const auto& entry : site.environment()) {
-            const auto eq = entry.find('=');
-            m_env.push_back(std::make_unique<ScopedEnv>(entry.substr(0, eq), entry.substr(eq + 1)));
-        }
-        m_process = std::make_unique<ChildProcess>(std::vector<std::string>{FENNICK_BIN, catalogue.string()});
-        // The lock is held from before the connection test; the description's request shows the run is past
-        // it.
-        for (int i = 0; i < 200 && !asked(site, "/files/busy.xml"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-
-    // Whether a request (through the server as the proxy, so with an absolute target) asked for path.
-    static bool asked(const FennickSite& site, const std::string& path) {
-        for (const auto& request : site.server().requests())
-            if (request.target.ends_with(path))
-                return true;
-        return false;
-    }
-
-    ChildProcess& process() { return *m_process; }
-
-private:
-    std::vector<std::unique_ptr<ScopedEnv>> m_env;
-    std::unique_ptr<ChildProcess> m_process;
-};
-
-testsupport::FixtureOptions slowDescription() {
-    testsupport::FixtureOptions options;
-    options.routes = {{"/files/busy.xml", "/bytes/200000?every=100&step=1000"}};
-    return options;
-}
-
-} // namespace
-
 TEST(FennickDialogs, ASecondRunOfTheUserIsToldAndEndsWithOneProxyModeIsNot) {
     VirtualDisplay display;
-    FennickSite site({{"Runtime", "runtime", 0}}, slowDescription());
-    BusyFennick busy(site);
+    FennickSite site({{"Runtime", "runtime", 0}}, BusyFennick::slowly("/files/busy.xml"));
+    BusyFennick busy(site, "/files/busy.xml");
     ASSERT_TRUE(BusyFennick::asked(site, "/files/busy.xml")) << "the first run is under way";
 
     {

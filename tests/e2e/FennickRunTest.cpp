@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using e2e::Component;
 using e2e::FennickSite;
@@ -148,6 +149,15 @@ TEST(FennickRun, ABrokenCatalogueOnTheCommandLineIsNamedAndPrerequisitesXmlReadI
                   ", line 3, column 13: Opening and ending tag mismatch: components line 2 and "
                   "catalogue; reading Prerequisites.xml instead"});
 
+    // A pipe nobody writes into is no catalogue: refused at once, not waited for.
+    const auto pipe = site.root() / "pipe.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(site.run({pipe.string()}), 0);
+    EXPECT_EQ(site.installerRuns().size(), 2u) << "the catalogue in the working folder was read";
+    EXPECT_EQ(site.diagnostics(),
+              std::vector<std::string>{"Fennick: the catalogue " + pipe.string() +
+                                       ": Not a regular file; reading Prerequisites.xml instead"});
+
     // A name that is no file is the ordinary way to the default catalogue: nothing to say.
     EXPECT_EQ(site.run({(site.root() / "absent.xml").string()}), 0);
     EXPECT_TRUE(site.diagnostics().empty());
@@ -170,4 +180,47 @@ TEST(FennickRun, ALanguageSectionWithoutSomeTextsNamesThemOnce) {
     EXPECT_NE(lines[0].find(", W_REBOOT_REQUIRED_TERMINATING"), std::string::npos);
     EXPECT_EQ(lines[0].find("C_OK"), std::string::npos) << "the section has it";
     EXPECT_EQ(lines[0].find("TITLE,"), std::string::npos) << "the section has it";
+}
+
+TEST(FennickRun, ANameOfAMegabyteFailsItsDescriptionAndNoLineCarriesIt) {
+    FennickSite site({{"Runtime", "runtime", 0}});
+    const std::string name(1 << 20, 'n');
+    std::string description = testsupport::readFileBytes(site.root() / "site" / "runtime.xml");
+    description.insert(description.find("</prerequisite>"), "  <file>" + name + "</file>\n");
+    site.put("runtime.xml", description);
+    EXPECT_EQ(site.run({"--quiet", site.catalogue().string()}), 1);
+    EXPECT_TRUE(site.installerRuns().empty()) << "nothing of the description is used";
+    const auto lines = site.diagnostics();
+    EXPECT_EQ(count(lines, "Fennick: download of " + site.server().url("/files/runtime.xml") +
+                               " failed: the description does not load: file 3: a name of 1048576 "
+                               "characters, longer than the 259 a path may have"),
+              1u)
+        << site.output().substr(0, 4096);
+    EXPECT_EQ(count(lines,
+                    "Fennick: Download Failed: The description \"runtime.xml\" is faulty: the name of a "
+                    "file is longer than 259 characters."),
+              1u);
+    EXPECT_EQ(count(targets(site), "nnnn"), 0u) << "nothing was fetched by that name";
+    EXPECT_LT(site.output().size(), 64u * 1024);
+    EXPECT_LT(std::filesystem::file_size(site.tempFolder() / "Fennick.log"), 64u * 1024);
+}
+
+TEST(FennickRun, NoLineOnStandardErrorPassesFourKilobytes) {
+    // The catalogue's own names are not refused, but a line naming one is cut, with a mark.
+    FennickSite site({{"Runtime", "runtime", 0}});
+    const std::string name(100000, 'n');
+    std::string catalogue = testsupport::readFileBytes(site.catalogue());
+    catalogue = testsupport::replacedAll(catalogue, ">runtime.xml<", ">" + name + ".xml<");
+    testsupport::writeFileBytes(site.catalogue(), catalogue);
+    EXPECT_EQ(site.run({"--quiet", site.catalogue().string()}), 1);
+    const auto lines = site.diagnostics();
+    const std::string failure = "Fennick: download of " + site.server().url("/files/") + "nnnn";
+    ASSERT_EQ(count(lines, failure), 1u) << site.output().substr(0, 4096);
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 4096u);
+        if (line.starts_with(failure)) {
+            EXPECT_EQ(line.size(), 4096u) << "cut at the bound";
+            EXPECT_TRUE(line.ends_with("n [...]"));
+        }
+    }
 }

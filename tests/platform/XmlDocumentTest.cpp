@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::XmlDocument;
 using testsupport::TempFolder;
 using testsupport::writeFileBytes;
@@ -210,6 +215,36 @@ TEST_F(XmlTest, FailedLoadSaysWhereAndWhy) {
     EXPECT_FALSE(doc->load(platform::toWide((m_dir.path() / "missing.xml").string())));
     EXPECT_EQ(platform::toUtf8(doc->parseError().message), "No such file or directory");
     EXPECT_EQ(doc->parseError().line, 0);
+}
+
+TEST_F(XmlTest, APipeOrADeviceIsRefusedWithoutWaitingForIt) {
+    // A pipe nobody writes would hold the open for ever, a device such as /dev/zero the reading:
+    // neither is a file.
+    const auto fifo = m_dir.path() / "fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/null")}) {
+        auto load = std::async(std::launch::async, [&] {
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            auto doc = XmlDocument::create();
+            const bool ok = doc->load(platform::toWide(path));
+            auto result = std::make_pair(ok, platform::toUtf8(doc->parseError().message));
+            doc.reset();
+            CoUninitialize();
+            return result;
+        });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << path << " was waited for";
+            // Let a reader stuck in the open go: a writer comes and leaves at once.
+            if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close(fd);
+        }
+        const auto [ok, message] = load.get();
+        EXPECT_FALSE(ok) << path;
+        EXPECT_EQ(message, "Not a regular file") << path;
+    }
+    auto doc = XmlDocument::create();
+    EXPECT_FALSE(doc->load(platform::toWide(m_dir.path().string())));
+    EXPECT_EQ(platform::toUtf8(doc->parseError().message), "Is a directory") << "as before";
 }
 
 TEST_F(XmlTest, SuccessfulLoadClearsTheErrorAndGivesLines) {

@@ -21,22 +21,18 @@ namespace testsupport {
 
 namespace {
 
-// An override "NAME=value" sets the variable, a bare "NAME" removes it.
+// An override "NAME=value" sets the variable, a bare "NAME" removes it; of several overrides of one
+// name, the last one counts.
 std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
     std::vector<std::string> environment;
-    auto nameOf = [](const std::string& o) { return o.substr(0, o.find('=')) + "="; };
-    auto overridden = [&](const std::string& entry) {
-        for (const std::string& o : overrides)
-            if (entry.rfind(nameOf(o), 0) == 0)
-                return true;
-        return false;
-    };
     for (char** e = environ; *e != nullptr; ++e)
-        if (!overridden(*e))
-            environment.emplace_back(*e);
-    for (const std::string& o : overrides)
+        environment.emplace_back(*e);
+    for (const std::string& o : overrides) {
+        const std::string prefix = o.substr(0, o.find('=')) + "=";
+        std::erase_if(environment, [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
         if (o.find('=') != std::string::npos)
             environment.push_back(o);
+    }
     return environment;
 }
 
@@ -99,6 +95,44 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     const pid_t pid = startProgram(program, arguments, workingFolder, overrides, outputFile.string());
     ProgramRun run;
     run.exitCode = waitBounded(pid, std::chrono::seconds(30));
+    run.output = readFileBytes(outputFile);
+    return run;
+}
+
+namespace {
+
+// Runs the program bounded by limit, standard output into outputPath; errors gets what went to
+// standard error. The exit code as waitBounded gives it.
+int runIntoFiles(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
+                 const std::vector<std::string>& overrides, const std::string& outputPath, std::string& errors,
+                 std::chrono::seconds limit) {
+    TempFolder errorFolder;
+    const fs::path errorFile = errorFolder.path() / "errors";
+    writeFileBytes(errorFile, "");
+    const pid_t pid = startProgram(program, arguments, workingFolder, overrides, outputPath, errorFile.string());
+    const int exitCode = waitBounded(pid, limit);
+    errors = readFileBytes(errorFile);
+    return exitCode;
+}
+
+} // namespace
+
+ProgramRun runProgramWritingTo(const fs::path& program, const std::vector<std::string>& arguments,
+                               const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                               const fs::path& standardOutput) {
+    ProgramRun run;
+    run.exitCode = runIntoFiles(program, arguments, workingFolder, overrides, standardOutput.string(), run.output,
+                                std::chrono::seconds(30));
+    return run;
+}
+
+ProgramRun runProgramApart(const fs::path& program, const std::vector<std::string>& arguments,
+                           const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                           std::string& errors, std::chrono::seconds limit) {
+    TempFolder outputFolder;
+    const fs::path outputFile = outputFolder.path() / "output";
+    ProgramRun run;
+    run.exitCode = runIntoFiles(program, arguments, workingFolder, overrides, outputFile.string(), errors, limit);
     run.output = readFileBytes(outputFile);
     return run;
 }

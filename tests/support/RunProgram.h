@@ -1,6 +1,7 @@
 #pragma once
 // Runs a real program of the build and collects what it did.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -14,10 +15,24 @@ struct ProgramRun {
 };
 
 // Runs program with arguments in workingFolder, its environment this process's with the
-// "NAME=value" entries of overrides in place and the variables of bare "NAME" entries removed;
-// waits at most thirty seconds.
+// "NAME=value" entries of overrides in place and the variables of bare "NAME" entries removed (of
+// several entries of one name, the last counts); waits at most thirty seconds.
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingFolder, const std::vector<std::string>& overrides);
+
+// As runProgram, with standard output into the file at standardOutput (such as /dev/full) and
+// output holding what went to standard error.
+ProgramRun runProgramWritingTo(const std::filesystem::path& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workingFolder,
+                               const std::vector<std::string>& overrides,
+                               const std::filesystem::path& standardOutput);
+// As runProgram, with standard error apart from standard output (in output) and a limit of its own:
+// for a tool whose standard output is read by a program.
+ProgramRun runProgramApart(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::filesystem::path& workingFolder,
+                           const std::vector<std::string>& overrides, std::string& errors,
+                           std::chrono::seconds limit);
 
 // As runProgram, with standard error on a terminal of its own (a pseudo-terminal) and standard
 // output on /dev/null; output is what the terminal received.
