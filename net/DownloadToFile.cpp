@@ -135,8 +135,8 @@ public:
     ULONGLONG Run();
 
 private:
-    // Steps 8 to 12, for a final answer of that use.
-    ULONGLONG Receive(HINTERNET request, AnswerUse use);
+    // Steps 8 to 12, for a final answer of that use; false when the body is to be fetched again.
+    bool Receive(HINTERNET request, AnswerUse use);
     void Transfer(HINTERNET request, ULONGLONG total);
 
     HINTERNET m_internet;
@@ -164,11 +164,13 @@ ULONGLONG DownloadTry::Run() {
             continue; // the whole body is asked for at once
         if (use == AnswerUse::Refused)
             throw new CTextException(u"HttpQueryInfo", platform::formatString(u"HTTP Status %u", status));
-        return Receive(request.get(), use);
+        if (Receive(request.get(), use))
+            return m_policy.Received();
+        // A cache's copy that is not the file: the server's own is asked for.
     }
 }
 
-ULONGLONG DownloadTry::Receive(HINTERNET request, AnswerUse use) {
+bool DownloadTry::Receive(HINTERNET request, AnswerUse use) {
     // 8. Local file: created for a whole body, continued for the rest of one.
     if (m_file.Named() && use == AnswerUse::Whole)
         m_file.Create();
@@ -180,8 +182,7 @@ ULONGLONG DownloadTry::Receive(HINTERNET request, AnswerUse use) {
 
     // 12. A file counts as written only once its last bytes are on disk.
     m_file.Flush();
-    m_policy.Finish();
-    return m_policy.Received();
+    return m_policy.Finish();
 }
 
 // The body, block by block, into the file.

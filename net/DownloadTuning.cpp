@@ -33,5 +33,6 @@ DownloadTuning DownloadTuning::FromEnvironment() {
     TakeSeconds("FENNICK_LOW_SPEED_SECONDS", 0, kDaySeconds, tuning.lowSpeedTime);
     TakeCount("FENNICK_DISK_RESERVE_MB", 1024.0 * 1024.0, kMaxReserveMiB, tuning.diskReserve);
     TakeSeconds("FENNICK_CONNECTION_TEST_SECONDS", 0.001, kHourSeconds, tuning.connectionTestLimit);
+    tuning.reloadAlways = EnvironmentNumber("FENNICK_RELOAD", 0, 0, 1) == 1;
     return tuning;
 }

@@ -22,6 +22,9 @@ struct DownloadTuning {
     // The most time one test host of the connection test may take, from the request to the end of
     // its answer (FENNICK_CONNECTION_TEST_SECONDS).
     std::chrono::milliseconds connectionTestLimit{30000};
+    // Every request asks every cache on the way for a fresh answer, for a site whose caches
+    // misbehave (FENNICK_RELOAD=1; 0: the cache rules, where a pinned file may come from a cache).
+    bool reloadAlways = false;
 
     // The defaults, with every variable that is set to a number within its range taking their place.
     static DownloadTuning FromEnvironment();

@@ -11,10 +11,6 @@
 
 namespace {
 
-// Every request is answered by the server itself and stored nowhere; its connection may be kept.
-constexpr DWORD kOpenFlags =
-    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION;
-
 std::optional<ULONGLONG> ContentLength(HINTERNET request) {
     ULONGLONG length = 0;
     DWORD size = sizeof length;
@@ -29,7 +25,7 @@ std::optional<ULONGLONG> ContentLength(HINTERNET request) {
 TransferPolicy::TransferPolicy(const std::u16string& url, const DownloadOptions& options, LocalFile& file)
     : m_url(url), m_options(options), m_file(file), m_tuning(DownloadTuning::FromEnvironment()),
       m_schedule(m_tuning, options.retry), m_bounds(options.maxBodySize, options.retry, m_tuning, file),
-      m_started(std::chrono::steady_clock::now()) {}
+      m_cache(!options.sha256.empty(), m_tuning.reloadAlways), m_started(std::chrono::steady_clock::now()) {}
 
 TransferPolicy::~TransferPolicy() {
     DownloadFacts* facts = m_options.facts;
@@ -79,7 +75,7 @@ ULONGLONG TransferPolicy::Run(const std::function<ULONGLONG()>& tryOnce) {
             delete e;
         }
         m_schedule.Announce(m_url, failure, detail, retry);
-        m_retries = retry;
+        ++m_retries;
     }
 }
 
@@ -89,7 +85,7 @@ TransferRequest TransferPolicy::NextRequest() {
     m_bounds.NewTry();
     // After a cut, the request asks for the rest of the body.
     m_asksRest = m_resume.CanResume(m_received);
-    return {m_asksRest ? m_resume.Headers(m_received) : u"", kOpenFlags};
+    return {m_cache.Headers() + (m_asksRest ? m_resume.Headers(m_received) : u""), m_cache.Flags()};
 }
 
 AnswerUse TransferPolicy::TakeAnswer(HINTERNET request, DWORD status) {
@@ -144,14 +140,22 @@ bool TransferPolicy::TakeBlock(const BYTE* data, DWORD size) {
     return !m_leftUnread;
 }
 
-void TransferPolicy::Finish() {
+bool TransferPolicy::Finish() {
     if (m_options.sha256.empty())
-        return;
+        return true;
     const std::string digest = m_digest.hex();
     const std::u16string actual(digest.begin(), digest.end());
     if (actual == m_options.sha256)
-        return;
-    // A whole body that is not the one named is refused and not kept.
+        return true;
+    // A whole body that is not the one named is not kept.
     m_file.Discard();
+    if (m_cache.ReloadAfterMismatch(m_url)) {
+        // The server's own copy is one more try.
+        m_resume.Forget();
+        m_received = 0;
+        m_digest.reset();
+        ++m_retries;
+        return false;
+    }
     throw DigestMismatch(m_url, m_options.sha256, actual);
 }

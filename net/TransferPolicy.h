@@ -1,9 +1,11 @@
 #pragma once
 // What a download does beyond the transfer of one body, across all its tries: the request each try
 // sends, which answer's body it keeps, the bounds the body is held to, the digest taken as the bytes
-// arrive, and which failures are tried again. The download engine asks it at the steps of its
-// algorithm; the tries, the resume and the bounds each have a class of their own.
+// arrive, which failures are tried again, and what the caches on the way may answer. The download
+// engine asks it at the steps of its algorithm; the tries, the resume, the bounds and the cache rules
+// each have a class of their own.
 
+#include "net/CacheRules.h"
 #include "net/DownloadToFile.h"
 #include "net/DownloadTuning.h"
 #include "net/LocalFile.h"
@@ -60,8 +62,10 @@ public:
     // Takes one block of the body, after it was written; false when the body is read as far as the
     // download reads it. Throws for a bound it breaks.
     bool TakeBlock(const BYTE* data, DWORD size);
-    // The body is complete (its file flushed): a body that is not the one named is refused.
-    void Finish();
+    // The body is complete (its file flushed). False when it is not the one named but may have been
+    // a cache's copy: its file is dropped, and the whole body is asked for once more, past every
+    // cache. Throws for a body that is not the one named when it came past the caches.
+    bool Finish();
 
     // The body bytes received in all, across a resume.
     ULONGLONG Received() const { return m_received; }
@@ -76,6 +80,7 @@ private:
     RetrySchedule m_schedule;
     ResumePoint m_resume;
     TransferBounds m_bounds;
+    CacheRules m_cache;
 
     std::chrono::steady_clock::time_point m_started;
     int m_retries = 0;

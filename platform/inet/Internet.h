@@ -74,8 +74,9 @@ BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved);
 // request handle once the final response is in: the headers of a success (2xx), or for any other
 // status its first body bytes or its end. Null when the exchange failed before that.
 // flags: RELOAD asks every cache on the way for a fresh answer (Cache-Control and Pragma no-cache);
-// NO_CACHE_WRITE and KEEP_CONNECTION are accepted and always hold (nothing is cached, connections are
-// kept alive). headers: "Range: ..." and "If-Range: ..." lines separated by CR LF (headersLength
+// without it the request carries no cache header of its own. NO_CACHE_WRITE and KEEP_CONNECTION are
+// accepted and always hold (nothing is cached here, connections are kept alive). headers:
+// "Range: ...", "If-Range: ..." and "Cache-Control: ..." lines separated by CR LF (headersLength
 // characters, or -1 up to the terminator), sent with this and every later send of the request.
 // Other flags and other headers are refused with ERROR_INVALID_PARAMETER. context is not used.
 HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags,

@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
                   Installer::Signed, 0, IDABORT, false, {kDigestMismatch}, kEveryStep, {"c.xml", "setup.sh"},
                   "{BASE}/setup.sh: the SHA-256 digest is {SETUP_SHA256}, not the expected " + kNoSuchDigest +
                       "; the file is refused",
-                  2},
+                  3}, // the fetch past the caches, the digest, the download's failure
     ComponentCase{"MalformedDigestFailsTheDescription",
                   kAbsent + R"(<file sha256="306c6ca7">setup.sh</file><file>setup.sh.p7s</file>)" + kRun,
                   Installer::Signed, 0, IDABORT, false, {kMalformedDigest}, kNoDescriptionSteps, {"c.xml"},

@@ -403,8 +403,9 @@ TEST_F(RetryTest, TheDigestOfTheBytesAsTheyArriveDecidesAcrossACutAndARestart) {
         {"whole body", "/bytes/" + size, true, 1, false},
         {"cut and resumed", "/bytes/" + size + cut, true, 2, true},
         {"cut and sent whole again", "/bytes/" + size + cut + "&ranges=ignore", true, 2, false},
-        {"other bytes", "/bytes/" + size, false, 1, false},
-        {"other bytes, resumed", "/bytes/" + size + cut, false, 2, true},
+        // Fetched once more past the caches, then refused.
+        {"other bytes", "/bytes/" + size, false, 2, false},
+        {"other bytes, resumed", "/bytes/" + size + cut, false, 3, false},
     };
     const std::u16string right = digestOf(fixtureBytes(0, kSize));
     const std::u16string wrong = digestOf("something else");
@@ -415,7 +416,7 @@ TEST_F(RetryTest, TheDigestOfTheBytesAsTheyArriveDecidesAcrossACutAndARestart) {
         const Outcome o = fetch(server, c.path, stderrText, {.sha256 = c.matching ? right : wrong});
 
         const auto log = server.waitForRequests(c.requests);
-        ASSERT_EQ(log.size(), c.requests) << "a mismatch is not tried again";
+        ASSERT_EQ(log.size(), c.requests) << "a mismatch is fetched once more, not again and again";
         EXPECT_EQ(*log.back().bodyBytesSent, c.resumed ? kSize - kMiB : kSize);
         if (c.matching) {
             ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);
