@@ -20,6 +20,7 @@ const Field kLowSpeed = [](const DownloadTuning& t) { return double(t.lowSpeedLi
 const Field kLowSpeedTime = [](const DownloadTuning& t) { return double(t.lowSpeedTime.count()); };
 const Field kReserve = [](const DownloadTuning& t) { return double(t.diskReserve); };
 const Field kTestHost = [](const DownloadTuning& t) { return double(t.connectionTestLimit.count()); };
+const Field kReload = [](const DownloadTuning& t) { return t.reloadAlways ? 1.0 : 0.0; };
 
 struct TuningCase {
     const char* variable;
@@ -56,6 +57,10 @@ TEST(DownloadTuning, TakesEachValueWithinItsRangeAndTellsOfAnyOther) {
         {"FENNICK_DISK_RESERVE_MB", "1e300", kReserve, 64 << 20, "0 to 1048576", "64"},
         {"FENNICK_CONNECTION_TEST_SECONDS", "2.5", kTestHost, 2500, nullptr, nullptr},
         {"FENNICK_CONNECTION_TEST_SECONDS", "0", kTestHost, 30000, "0.001 to 3600", "30"},
+        {"FENNICK_RELOAD", "1", kReload, 1, nullptr, nullptr},
+        {"FENNICK_RELOAD", "0", kReload, 0, nullptr, nullptr},
+        {"FENNICK_RELOAD", "2", kReload, 0, "0 to 1", "0"},
+        {"FENNICK_RELOAD", "yes", kReload, 0, "0 to 1", "0"},
     };
     for (const TuningCase& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
