@@ -1,5 +1,6 @@
 #include "app/FennickApp.h"
 
+#include "app/Diagnostics.h"
 #include "app/WriteLog.h"
 #include "platform/base/TextFormat.h"
 
@@ -23,5 +24,9 @@ BOOL CFennickApp::InitInstance() {
 int CFennickApp::ExitInstance() {
     m_pTexts.reset();
     WriteLog(u"ExitInstance", u"", platform::formatString(u"%d", m_nExitCode));
+    // Whoever reads why a run failed learns where the whole story is.
+    if (const std::u16string strTrace = TraceFilePath(); m_nExitCode != 0 && !strTrace.empty())
+        Diagnose(platform::formatString(u"the run ended with exit status %d; its trace is %s", m_nExitCode,
+                                        strTrace));
     return m_nExitCode;
 }

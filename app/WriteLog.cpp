@@ -58,17 +58,22 @@ private:
 
 } // namespace
 
+std::u16string TraceFilePath() {
+    WCHAR szTempPath[MAX_PATH] = {0};
+    WCHAR szLogFile[MAX_PATH] = {0};
+    const DWORD length = GetTempPathW(MAX_PATH, szTempPath);
+    if (length == 0 || length >= MAX_PATH || PathCombineW(szLogFile, szTempPath, kTraceFileName) == nullptr)
+        return u"";
+    return szLogFile;
+}
+
 void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
     breaksToBlanks(method);
     breaksToBlanks(step);
     breaksToBlanks(text);
 
-    WCHAR szTempPath[MAX_PATH] = {0};
-    WCHAR szLogFile[MAX_PATH] = {0};
-    const DWORD length = GetTempPathW(MAX_PATH, szTempPath);
-    if (length == 0 || length >= MAX_PATH)
-        return;
-    if (PathCombineW(szLogFile, szTempPath, kTraceFileName) == nullptr)
+    const std::u16string strLogFile = TraceFilePath();
+    if (strLogFile.empty())
         return;
 
     static std::mutex lock;
@@ -76,7 +81,7 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
     // and a close at exit could come after the platform's handle table is gone.
     static TraceFile* const trace = new TraceFile;
     const std::lock_guard<std::mutex> held(lock);
-    const HANDLE file = trace->at(szLogFile);
+    const HANDLE file = trace->at(strLogFile);
     if (file == INVALID_HANDLE_VALUE)
         return;
 

@@ -17,11 +17,13 @@
 #include "platform/crypt/FileDigest.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FormatMessage.h"
+#include "platform/kernel/Language.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SearchPath.h"
 #include "platform/kernel/TempPath.h"
 #include "platform/shell/Process.h"
+#include "platform/shell/RebootRequest.h"
 #include "platform/shell/ShellApi.h"
 
 #include <cstdio>
@@ -75,12 +77,34 @@ void ShowInstallationError(const std::u16string& strContent) {
                        TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
 }
 
-// The system's text for the code; empty when it has none.
-std::u16string SystemText(DWORD dwError) {
+// The system's text for the code in the user's language (dwLanguageId 0) or another; empty when
+// it has none.
+std::u16string SystemText(DWORD dwError, DWORD dwLanguageId = 0) {
     WCHAR szSystemText[1024] = {0};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, dwLanguageId,
                    szSystemText, 1024, nullptr);
     return szSystemText;
+}
+
+// How the installer ended, for standard error: its process's own status and, where that differs,
+// the code it counts as ("ended with status 194 (counted as 3010: reboot required)").
+std::u16string InstallerEnding(HANDLE process, DWORD dwExitCode) {
+    DWORD dwStatus = dwExitCode;
+    if (!platform::GetProcessStatus(process, &dwStatus) || dwStatus == dwExitCode)
+        return platform::formatString(u"ended with status %u", dwExitCode);
+    if (dwStatus == 0 && dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
+        return u"ended with status 0 and asked for a reboot (" +
+               platform::toWide(platform::rebootRequiredFlagPath()) + u")";
+    const char16_t* meaning = dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED    ? u": reboot required"
+                              : dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED ? u": reboot started"
+                                                                             : u"";
+    return platform::formatString(u"ended with status %u (counted as %u%s)", dwStatus, dwExitCode, meaning);
+}
+
+// The text of a step. A quiet run shows no window: its steps are read on stderr, where a key the
+// catalogue's section lacks takes the built-in text rather than its name.
+std::u16string StepText(const char16_t* key) {
+    return theApp.m_runMode == RunMode::Quiet ? theApp.GetStepText(key) : theApp.GetText(key);
 }
 
 // The installation-error message with the system's text for the code.
@@ -173,7 +197,7 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
         Diagnose(u"the signature of " + strRunFile + u" was refused: " +
-                 SystemText(static_cast<DWORD>(trust)));
+                 SystemText(static_cast<DWORD>(trust), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }
@@ -196,8 +220,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         DWORD dwExitCode = 0;
         if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
             return TRUE;
-        Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
-                                        strRunFile, dwExitCode));
+        Diagnose(platform::formatString(u"the installer of %s, %s, %s", m_strComponentName, strRunFile,
+                                        InstallerEnding(process.get(), dwExitCode)));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
             theApp.m_bRebootRequested = TRUE;
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
@@ -213,7 +237,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     m_strComponentName = component.strName;
     SetStatusImage(nIndex, 0);
     m_strCurrentPrereq =
-        platform::formatWithValue(theApp.GetText(u"L_INITIALISING_COMPONENT_0"), component.strName);
+        platform::formatWithValue(StepText(u"L_INITIALISING_COMPONENT_0"), component.strName);
     UpdateTexts();
     BOOL bResult = TRUE;
     std::list<std::u16string> removal;
@@ -232,8 +256,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.
             Trace(u"(Step 3)");
-            m_strCurrentPrereq =
-                platform::formatWithValue(theApp.GetText(u"L_DOWNLOADING_0"), component.strName);
+            m_strCurrentPrereq = platform::formatWithValue(StepText(u"L_DOWNLOADING_0"), component.strName);
             UpdateTexts();
             for (const auto& pFile : *pPrerequisite->m_pFiles) {
                 if (!DownloadForComponent(pFile->m_strFile, TRUE, removal, pFile->m_strSha256)) {
@@ -250,7 +273,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
             UpdateTexts();
             if (bResult) {
                 m_strCurrentPrereq =
-                    platform::formatWithValue(theApp.GetText(u"L_INSTALLING_0"), component.strName);
+                    platform::formatWithValue(StepText(u"L_INSTALLING_0"), component.strName);
                 UpdateTexts();
                 bResult = RunInstaller(*pPrerequisite);
             }
@@ -259,7 +282,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
 
     // Step 5: clean-up, in every case.
     Trace(u"(Step 5)");
-    m_strCurrentPrereq = theApp.GetText(u"L_REMOVING_TEMP_FILES");
+    m_strCurrentPrereq = StepText(u"L_REMOVING_TEMP_FILES");
     UpdateTexts();
     while (!removal.empty()) {
         // Only a file this run made goes; one of the same name that it did not make (a download

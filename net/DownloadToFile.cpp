@@ -47,7 +47,8 @@ constexpr ULONGLONG kSpaceCheckInterval = 256 * 1024;
 // A value that does not fit its buffer is refused, never cut; textKey names the refusal's text.
 void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* textKey) {
     if (value.size() > kMaxSettingLength)
-        throw new CTextException(operation, theApp.GetText(textKey));
+        throw new CTextException(operation, theApp.GetText(textKey),
+                                 std::u16string(operation) + u": " + EnglishText(textKey));
 }
 
 HINTERNET OpenInternet(const ProxySettings& settings) {
@@ -73,7 +74,12 @@ void CheckConnectedState() {
     const char16_t* text = (flags & INTERNET_CONNECTION_MODEM_BUSY) ? u"INTERNET_CONNECTION_MODEM_BUSY"
                            : (flags & INTERNET_CONNECTION_OFFLINE)  ? u"INTERNET_CONNECTION_OFFLINE"
                                                                     : u"UNKNOWN_ERROR";
-    throw new CTextException(u"InternetGetConnectedState", text);
+    // Whoever reads standard error learns the machine's state, not the call's name.
+    const char16_t* words = (flags & INTERNET_CONNECTION_MODEM_BUSY) ? u"the modem is busy"
+                            : (flags & INTERNET_CONNECTION_OFFLINE)
+                                ? u"this machine is offline: no network interface other than loopback is up"
+                                : u"this machine has no connection of a kind Fennick knows";
+    throw new CTextException(u"InternetGetConnectedState", text, words);
 }
 
 // A silent answer counts as a cut connection after this long, so that it is tried again.
@@ -251,7 +257,10 @@ private:
     void CheckFreeSpace();
     void CheckDigest();
     void DiscardFile();
-    [[noreturn]] void FailLeavingNothing(const char16_t* operation, const std::u16string& text);
+    // english: the text in English, for standard error.
+    [[noreturn]] void FailLeavingNothing(const char16_t* operation, const std::u16string& text,
+                                         const std::u16string& english);
+    [[noreturn]] void FailTooLarge();
 
     HINTERNET m_internet;
     const std::u16string& m_url;
@@ -319,8 +328,7 @@ ULONGLONG Download::Try() {
     const std::optional<ULONGLONG> length = ContentLength(request.get());
     m_announced = length ? m_received + *length : 0;
     if (m_options.maxBodySize != 0 && m_announced > m_options.maxBodySize)
-        FailLeavingNothing(u"InternetReadFile", platform::formatWithValue(TableText(u"E_DOWNLOAD_TOO_LARGE"),
-                                                                          NumberText(m_options.maxBodySize)));
+        FailTooLarge();
 
     // 8. Local file: created for a whole body, continued for the rest of one.
     if (!m_localPath.empty() && !resumed) {
@@ -366,8 +374,7 @@ void Download::Transfer(HINTERNET request, ULONGLONG total) {
 
 void Download::CheckBounds(ULONGLONG& nextSpaceCheck, SpeedWatch& speed) {
     if (m_options.maxBodySize != 0 && m_received > m_options.maxBodySize)
-        FailLeavingNothing(u"InternetReadFile", platform::formatWithValue(TableText(u"E_DOWNLOAD_TOO_LARGE"),
-                                                                          NumberText(m_options.maxBodySize)));
+        FailTooLarge();
     if (m_received >= nextSpaceCheck) {
         CheckFreeSpace();
         nextSpaceCheck = m_received + kSpaceCheckInterval;
@@ -391,10 +398,12 @@ void Download::CheckFreeSpace() {
     const ULONGLONG needed = remaining + m_tuning.diskReserve;
     if (space.available >= needed)
         return;
-    const std::u16string text = platform::formatWithValue(
-        platform::formatWithValue(TableText(u"E_NOT_ENOUGH_DISK_SPACE"), NumberText(needed)),
-        NumberText(space.available));
-    FailLeavingNothing(u"WriteFile", text);
+    const auto text = [&](const std::u16string& format) {
+        return platform::formatWithValue(platform::formatWithValue(format, NumberText(needed)),
+                                         NumberText(space.available));
+    };
+    FailLeavingNothing(u"WriteFile", text(TableText(u"E_NOT_ENOUGH_DISK_SPACE")),
+                       text(EnglishText(u"E_NOT_ENOUGH_DISK_SPACE")));
 }
 
 // A whole body that is not the one named is refused and not kept.
@@ -417,9 +426,17 @@ void Download::DiscardFile() {
 }
 
 // A download over a bound takes back what it wrote.
-void Download::FailLeavingNothing(const char16_t* operation, const std::u16string& text) {
+void Download::FailLeavingNothing(const char16_t* operation, const std::u16string& text,
+                                  const std::u16string& english) {
     DiscardFile();
-    throw new CTextException(operation, text);
+    throw new CTextException(operation, text, std::u16string(operation) + u": " + english);
+}
+
+void Download::FailTooLarge() {
+    const std::u16string limit = NumberText(m_options.maxBodySize);
+    FailLeavingNothing(u"InternetReadFile",
+                       platform::formatWithValue(TableText(u"E_DOWNLOAD_TOO_LARGE"), limit),
+                       platform::formatWithValue(EnglishText(u"E_DOWNLOAD_TOO_LARGE"), limit));
 }
 
 void ReportRetry(const std::u16string& url, const std::u16string& failure, bool tooSlow,
@@ -485,12 +502,12 @@ BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16s
         } catch (CSystemException* e) {
             if (!options.retry || retry > kMaxRetries || !IsTransient(*e))
                 throw;
-            ReportRetry(url, e->GetMessageText(), download.TooSlow(), tuning, retry, pause);
+            ReportRetry(url, e->GetDiagnosticText(), download.TooSlow(), tuning, retry, pause);
             delete e;
         } catch (CTextException* e) {
             if (!options.retry || retry > kMaxRetries || !download.ServerFailed())
                 throw;
-            ReportRetry(url, e->GetMessageText(), false, tuning, retry, pause);
+            ReportRetry(url, e->GetDiagnosticText(), false, tuning, retry, pause);
             delete e;
         }
         std::this_thread::sleep_for(pause);

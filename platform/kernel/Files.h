@@ -68,6 +68,9 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPoi
 BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFileW(LPCWSTR fileName);
 DWORD GetFileAttributesW(LPCWSTR fileName);
+// The working folder into buffer (size units with the terminator): its length, or the size it
+// needs with the terminator when buffer is too small; 0 with the last error set when it is unknown.
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 
 namespace platform {
 

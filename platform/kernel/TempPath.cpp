@@ -36,7 +36,7 @@ std::string ensurePrivateFolder(const std::string& dir) {
             ::lstat(dir.c_str(), &st) != 0) {
             const int error = errno;
             platform::setLastErrorFromErrno();
-            return std::string("cannot be made: ") + std::strerror(error);
+            return std::string("cannot be made: ") + platform::errnoText(error);
         }
     }
     SetLastError(ERROR_ACCESS_DENIED);

@@ -44,6 +44,19 @@ BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
     return TRUE;
 }
 
+namespace platform {
+
+BOOL GetProcessStatus(HANDLE handle, LPDWORD status) {
+    platform::ProcessObject* process = processOf(handle);
+    const auto ended = process != nullptr ? process->status() : std::nullopt;
+    if (!ended || status == nullptr)
+        return FALSE;
+    *status = *ended;
+    return TRUE;
+}
+
+} // namespace platform
+
 namespace platform::testing {
 
 void setExitCodeTranslation(std::function<DWORD(DWORD)> translate) {

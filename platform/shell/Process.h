@@ -22,6 +22,14 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // ERROR_INVALID_HANDLE for a handle that is no process.
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode);
 
+namespace platform {
+
+// The status the process behind handle ended with, as its own exit status says it (the reading
+// GetExitCodeProcess starts from); FALSE while it runs or for a handle that is no process.
+BOOL GetProcessStatus(HANDLE handle, LPDWORD status);
+
+} // namespace platform
+
 namespace platform::testing {
 
 // A program's exit status has eight bits here, so codes above 255 that programs of the real

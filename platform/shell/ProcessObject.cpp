@@ -54,7 +54,8 @@ bool ProcessObject::reap(int options) {
     }
     if (r == 0)
         return false; // still running
-    m_exitCode = exitCodeOfStatus(exitCodeFromStatus(status), m_rebootFlagBefore);
+    m_status = exitCodeFromStatus(status);
+    m_exitCode = exitCodeOfStatus(*m_status, m_rebootFlagBefore);
     return true;
 }
 
@@ -87,6 +88,11 @@ bool ProcessObject::waitForEnd(DWORD milliseconds) {
 std::optional<DWORD> ProcessObject::exitCode() {
     reap(WNOHANG);
     return m_exitCode;
+}
+
+std::optional<DWORD> ProcessObject::status() {
+    reap(WNOHANG);
+    return m_status;
 }
 
 } // namespace platform

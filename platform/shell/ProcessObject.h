@@ -36,6 +36,10 @@ public:
     // nullopt while it runs.
     std::optional<DWORD> exitCode();
 
+    // The status the child itself ended with (128 plus the signal number for a signal), before a
+    // reboot request is read into it; nullopt while it runs.
+    std::optional<DWORD> status();
+
 private:
     // One waitpid with the given options; true when the child has been reaped now or before.
     bool reap(int options);
@@ -43,6 +47,7 @@ private:
     pid_t m_pid;
     bool m_rebootFlagBefore;
     std::optional<DWORD> m_exitCode;
+    std::optional<DWORD> m_status;
     std::unique_ptr<DescriptorName> m_name;
 };
 
