@@ -1,8 +1,10 @@
 #include "startup/CommandLineInfo.h"
+#include "startup/EnvironmentSettings.h"
 
 #include "res/Version.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -19,11 +21,25 @@ constexpr const char* kUsage =
     "--passive answers every message with its default button; --quiet also shows no window and\n"
     "tells the progress on stderr.\n"
     "\n"
-    "Environment: FENNICK_MACHINE_DIR (machine folder, default /var/lib/fennick), TMPDIR,\n"
-    "XDG_CONFIG_HOME, LC_ALL, LC_MESSAGES, LANG, http_proxy, https_proxy, no_proxy.\n"
     "Exit status: 1 when the run was aborted, else 0; with --quiet or --passive 0 done, 1 failed or\n"
     "aborted, 2 connection test failed, 3 reboot required.\n"
-    "See Fennick(1).\n";
+    "\n"
+    "Environment:\n";
+
+// One line for each variable: its name, what it means, its default.
+std::string EnvironmentHelp() {
+    std::string text;
+    for (const ENVIRONMENT_SETTING& setting : EnvironmentSettings()) {
+        text += "  ";
+        text += setting.name;
+        text += ": ";
+        text += setting.meaning;
+        text += " (default: ";
+        text += setting.defaultValue;
+        text += ")\n";
+    }
+    return text;
+}
 
 } // namespace
 
@@ -32,7 +48,7 @@ std::optional<int> answerCommandLineInfo(int argc, char** argv) {
         return std::nullopt;
     const std::string_view argument = argv[1];
     if (argument == "--help")
-        std::fputs(kUsage, stdout);
+        std::fputs((kUsage + EnvironmentHelp() + "See Fennick(1).\n").c_str(), stdout);
     else if (argument == "--version")
         std::fputs("Fennick " FENNICK_VERSION "\n", stdout);
     else
