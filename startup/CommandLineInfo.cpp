@@ -4,7 +4,6 @@
 #include "res/Version.h"
 
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 namespace {
@@ -27,18 +26,11 @@ constexpr const char* kUsage =
     "Environment:\n";
 
 // One line for each variable: its name, what it means, its default.
-std::string EnvironmentHelp() {
-    std::string text;
-    for (const ENVIRONMENT_SETTING& setting : EnvironmentSettings()) {
-        text += "  ";
-        text += setting.name;
-        text += ": ";
-        text += setting.meaning;
-        text += " (default: ";
-        text += setting.defaultValue;
-        text += ")\n";
-    }
-    return text;
+void PrintEnvironment() {
+    for (const ENVIRONMENT_SETTING& setting : EnvironmentSettings())
+        std::printf("  %.*s: %.*s (default: %.*s)\n", static_cast<int>(setting.name.size()),
+                    setting.name.data(), static_cast<int>(setting.meaning.size()), setting.meaning.data(),
+                    static_cast<int>(setting.defaultValue.size()), setting.defaultValue.data());
 }
 
 } // namespace
@@ -47,9 +39,11 @@ std::optional<int> answerCommandLineInfo(int argc, char** argv) {
     if (argc != 2)
         return std::nullopt;
     const std::string_view argument = argv[1];
-    if (argument == "--help")
-        std::fputs((kUsage + EnvironmentHelp() + "See Fennick(1).\n").c_str(), stdout);
-    else if (argument == "--version")
+    if (argument == "--help") {
+        std::fputs(kUsage, stdout);
+        PrintEnvironment();
+        std::fputs("See Fennick(1).\n", stdout);
+    } else if (argument == "--version")
         std::fputs("Fennick " FENNICK_VERSION "\n", stdout);
     else
         return std::nullopt;

@@ -306,7 +306,8 @@ std::unique_ptr<XmlDocument> XmlDocument::create(HRESULT* result) {
 bool XmlDocument::load(std::u16string_view path) {
     m_tree.reset();
     m_error = XmlParseError{std::u16string(path), 0, 0, {}};
-    auto fail = [this](long line, long column, const std::string& message) {
+    // The message as a view: a literal stays one text in the program, never copied in pieces.
+    auto fail = [this](long line, long column, std::string_view message) {
         m_error.line = line;
         m_error.column = column;
         m_error.message = toWide(message);
