@@ -1,9 +1,13 @@
 // The README's samples as an author copies them: its catalogue and its description, served by a
-// local site with a signed installer, run through the real Fennick.
+// local site with a signed installer, run through the real Fennick; and its recipe for a site of
+// one's own, run as written with the real programs and scripts/serve-site.
+#include "ChildProcess.h"
 #include "FennickSite.h"
+#include "RunProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -11,18 +15,19 @@ using e2e::FennickSite;
 
 namespace {
 
-// The first xml sample after the heading in the README.
-std::string readmeSample(const std::string& heading) {
+// The first sample of the language ("xml", "sh") after the heading in the README.
+std::string readmeSample(const std::string& heading, const std::string& language = "xml") {
     std::ifstream in(std::string(FENNICK_SOURCE_DIR) + "/README.md");
     std::stringstream text;
     text << in.rdbuf();
     const std::string readme = text.str();
+    const std::string open = "```" + language + "\n";
     const std::size_t section = readme.find("\n" + heading + "\n");
-    const std::size_t begin = readme.find("```xml\n", section);
-    const std::size_t end = readme.find("```", begin + 7);
+    const std::size_t begin = readme.find(open, section);
+    const std::size_t end = readme.find("```", begin + open.size());
     if (section == std::string::npos || begin == std::string::npos || end == std::string::npos)
-        throw std::runtime_error("no xml sample under " + heading);
-    return readme.substr(begin + 7, end - begin - 7);
+        throw std::runtime_error("no " + language + " sample under " + heading);
+    return readme.substr(begin + open.size(), end - begin - open.size());
 }
 
 struct SampleCase {
@@ -75,3 +80,68 @@ TEST_P(ReadmeSample, InstallsBothComponentsAsShown) {
 INSTANTIATE_TEST_SUITE_P(Languages, ReadmeSample,
                          testing::Values(SampleCase{"de_DE.UTF-8", true}, SampleCase{"en_US.UTF-8", false}),
                          [](const auto& info) { return std::string(info.param.locale).substr(0, 2); });
+
+TEST(ReadmeSample, TryYourOwnSiteInstallsTheComponent) {
+    const std::string recipe = readmeSample("### Try your own site", "sh");
+    testsupport::TempFolder work;
+    const std::vector<std::string> environment = {
+        "FENNICK_SRC=" FENNICK_SOURCE_DIR,
+        "FENNICK_BIN=" + std::filesystem::path(FENNICK_BIN).parent_path().string(),
+        "DISPLAY",
+        "WAYLAND_DISPLAY",
+        "QT_QPA_PLATFORM",
+        "LC_ALL=en_US.UTF-8",
+        "http_proxy",
+        "https_proxy",
+        "HTTPS_PROXY",
+        "all_proxy",
+        "ALL_PROXY",
+        "no_proxy",
+        "NO_PROXY"};
+    // The block as a whole, stopping at the first command that fails.
+    const auto runRecipe = [&] {
+        return testsupport::runProgram("/bin/bash", {"-e", "-c", recipe}, work.path(), environment);
+    };
+    const testsupport::ProgramRun first = runRecipe();
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("fennick-check: Prerequisites.xml: 0 errors, 0 warnings\n"),
+              std::string::npos)
+        << first.output;
+    EXPECT_NE(first.output.find("Fennick: Installing Hello 1.0...\n"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("REG_SZ    1.0"), std::string::npos) << first.output;
+
+    // Run again, the component is present: nothing is installed.
+    const testsupport::ProgramRun again = runRecipe();
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(again.output.find("Fennick: Installing Hello 1.0..."), std::string::npos) << again.output;
+}
+
+TEST(ServeSite, ServesTheFolderAndTheTestFileThroughItsProxyUntilCtrlC) {
+    testsupport::TempFolder site;
+    testsupport::writeFileBytes(site.path() / "hello.xml", "<prerequisite/>\n");
+    testsupport::ChildProcess serving({FENNICK_SOURCE_DIR "/scripts/serve-site", site.path().string()});
+    std::string proxy;
+    for (int i = 0; i < 6 && proxy.empty(); ++i) {
+        const std::string line = serving.readLine(std::chrono::seconds(10));
+        if (const std::size_t at = line.find("export http_proxy="); at != std::string::npos)
+            proxy = line.substr(at + 18, line.find(' ', at + 18) - at - 18);
+    }
+    ASSERT_EQ(proxy.rfind("http://127.0.0.1:", 0), 0u) << proxy;
+
+    // What Fennick asks the proxy for: a file under the base address, and the test file.
+    const auto fetch = [&](const std::string& address) {
+        return testsupport::runProgram(
+            "/usr/bin/python3",
+            {"-c",
+             "import sys, urllib.request as u; o = u.build_opener(u.ProxyHandler({'http': sys.argv[1]})); "
+             "sys.stdout.write(o.open(sys.argv[2], timeout=10).read().decode())",
+             proxy, address},
+            site.path(), {"no_proxy", "NO_PROXY"});
+    };
+    EXPECT_EQ(fetch("http://site.invalid/hello.xml").output, "<prerequisite/>\n");
+    EXPECT_EQ(fetch("http://localhost/Ping.txt").output.size(), 5u);
+
+    ::kill(serving.pid(), SIGINT);
+    EXPECT_EQ(serving.wait(std::chrono::seconds(10)), 130);
+    EXPECT_NE(fetch("http://site.invalid/hello.xml").exitCode, 0) << "the server has stopped with it";
+}
