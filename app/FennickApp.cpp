@@ -3,6 +3,7 @@
 #include "app/Diagnostics.h"
 #include "app/WriteLog.h"
 #include "platform/base/TextFormat.h"
+#include "platform/kernel/Files.h"
 
 CFennickApp theApp;
 
@@ -24,8 +25,10 @@ BOOL CFennickApp::InitInstance() {
 int CFennickApp::ExitInstance() {
     m_pTexts.reset();
     WriteLog(u"ExitInstance", u"", platform::formatString(u"%d", m_nExitCode));
-    // Whoever reads why a run failed learns where the whole story is.
-    if (const std::u16string strTrace = TraceFilePath(); m_nExitCode != 0 && !strTrace.empty())
+    // Whoever reads why a run failed learns where the whole story is, when it was written.
+    if (const std::u16string strTrace = TraceFilePath();
+        m_nExitCode != 0 && !strTrace.empty() &&
+        GetFileAttributesW(strTrace.c_str()) != INVALID_FILE_ATTRIBUTES)
         Diagnose(platform::formatString(u"the run ended with exit status %d; its trace is %s", m_nExitCode,
                                         strTrace));
     return m_nExitCode;

@@ -2,6 +2,7 @@
 // display exists at all and with --passive in a real window; what the installers recorded, the
 // trace, the lines on stderr and the exit status. Also a run that finds no display, and command
 // lines whose words the window toolkit would take for its own.
+#include "ConnectionTestHosts.h"
 #include "DemoSite.h"
 #include "VirtualDisplay.h"
 
@@ -190,11 +191,12 @@ TEST(FennickUnderAGermanLocale, WritesEnglishLinesWhileItsMessagesStayGerman) {
                   "http_proxy=http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort())});
     EXPECT_EQ(run.exitCode, 2) << run.output;
     // The connection test's line names each address with the system's English text.
-    EXPECT_TRUE(contains(run.output,
-                         "Fennick: the connection test failed; http://localhost/Ping.txt: "
-                         "InternetOpenUrl: A connection with the server could not be established."))
+    const std::string first = testsupport::connectionTestUrls()[0];
+    EXPECT_TRUE(
+        contains(run.output, "Fennick: the connection test failed; " + first +
+                                 ": InternetOpenUrl: A connection with the server could not be established."))
         << run.output;
-    EXPECT_FALSE(contains(run.output, "http://localhost/Ping.txt: InternetOpenUrl: Es konnte")) << run.output;
+    EXPECT_FALSE(contains(run.output, first + ": InternetOpenUrl: Es konnte")) << run.output;
     // The message itself, in the window's place, keeps the user's language.
     EXPECT_TRUE(contains(run.output,
                          "Fennick: Verbindungstest fehlgeschlagen: InternetOpenUrl Es konnte keine "
@@ -216,8 +218,8 @@ TEST(FennickWithoutANetwork, SaysInWordsThatTheMachineIsOffline) {
         GTEST_SKIP() << "no network namespace can be made here: " << run.output;
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_TRUE(contains(run.output,
-                         "Fennick: the connection test failed; http://localhost/Ping.txt: this machine "
-                         "is offline: no network interface other than loopback is up; "))
+                         "Fennick: the connection test failed; " + testsupport::connectionTestUrls()[0] +
+                             ": this machine is offline: no network interface other than loopback is up; "))
         << run.output;
     // The message keeps the window's text, which names the state; the line of the test says it in words.
     const std::size_t line = run.output.find("Fennick: the connection test failed");

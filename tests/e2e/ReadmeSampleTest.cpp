@@ -2,6 +2,7 @@
 // local site with a signed installer, run through the real Fennick; and its recipe for a site of
 // one's own, run as written with the real programs and scripts/serve-site.
 #include "ChildProcess.h"
+#include "ConnectionTestHosts.h"
 #include "FennickSite.h"
 #include "RunProgram.h"
 
@@ -87,17 +88,10 @@ TEST(ReadmeSample, TryYourOwnSiteInstallsTheComponent) {
     const std::vector<std::string> environment = {
         "FENNICK_SRC=" FENNICK_SOURCE_DIR,
         "FENNICK_BIN=" + std::filesystem::path(FENNICK_BIN).parent_path().string(),
-        "DISPLAY",
-        "WAYLAND_DISPLAY",
-        "QT_QPA_PLATFORM",
-        "LC_ALL=en_US.UTF-8",
-        "http_proxy",
-        "https_proxy",
-        "HTTPS_PROXY",
-        "all_proxy",
-        "ALL_PROXY",
-        "no_proxy",
-        "NO_PROXY"};
+        // serve-site answers the test hosts of the build these programs come from.
+        "FENNICK_BUILD=" + std::filesystem::path(FENNICK_BIN).parent_path().parent_path().string(), "DISPLAY",
+        "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL=en_US.UTF-8", "http_proxy", "https_proxy",
+        "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
     // The block as a whole, stopping at the first command that fails.
     const auto runRecipe = [&] {
         return testsupport::runProgram("/bin/bash", {"-e", "-c", recipe}, work.path(), environment);
@@ -119,6 +113,9 @@ TEST(ReadmeSample, TryYourOwnSiteInstallsTheComponent) {
 TEST(ServeSite, ServesTheFolderAndTheTestFileThroughItsProxyUntilCtrlC) {
     testsupport::TempFolder site;
     testsupport::writeFileBytes(site.path() / "hello.xml", "<prerequisite/>\n");
+    // serve-site answers the test hosts of the build it is told, here this one's.
+    testsupport::ScopedEnv build("FENNICK_BUILD",
+                                 std::filesystem::path(FENNICK_BIN).parent_path().parent_path().string());
     testsupport::ChildProcess serving({FENNICK_SOURCE_DIR "/scripts/serve-site", site.path().string()});
     std::string proxy;
     for (int i = 0; i < 6 && proxy.empty(); ++i) {
@@ -139,7 +136,8 @@ TEST(ServeSite, ServesTheFolderAndTheTestFileThroughItsProxyUntilCtrlC) {
             site.path(), {"no_proxy", "NO_PROXY"});
     };
     EXPECT_EQ(fetch("http://site.invalid/hello.xml").output, "<prerequisite/>\n");
-    EXPECT_EQ(fetch("http://localhost/Ping.txt").output.size(), 5u);
+    for (const std::string& address : testsupport::connectionTestUrls())
+        EXPECT_EQ(fetch(address).output.size(), 5u) << address;
 
     ::kill(serving.pid(), SIGINT);
     EXPECT_EQ(serving.wait(std::chrono::seconds(10)), 130);
