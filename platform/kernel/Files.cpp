@@ -449,3 +449,20 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
     }
     return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    std::vector<char> folder(4096);
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) {
+            platform::setLastErrorFromErrno();
+            return 0;
+        }
+        folder.resize(folder.size() * 2);
+    }
+    const std::u16string wide = platform::toWide(folder.data());
+    if (buffer == nullptr || wide.size() >= size)
+        return static_cast<DWORD>(wide.size() + 1);
+    std::copy(wide.begin(), wide.end(), buffer);
+    buffer[wide.size()] = 0;
+    return static_cast<DWORD>(wide.size());
+}
