@@ -178,7 +178,7 @@ QWidget* makeLink(const platform::DialogItemTemplate&, HWND, QWidget* face, HWND
 struct ControlClass {
     const char16_t* name;
     ControlBuilder build;
-    WindowKind kind; // a button's by its style (checkBoxKind)
+    WindowKind kind; // a button is a check box by its style (isCheckBox)
 };
 
 const ControlClass kControlClasses[] = {

@@ -128,6 +128,9 @@ bool takeAndProcessOne() {
 }
 
 void wake() {
+    // The windowless loop takes its queue without waiting for Qt.
+    if (isWindowless())
+        return;
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
