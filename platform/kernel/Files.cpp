@@ -298,7 +298,10 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The open did not wait for a device or a pipe; their reads and writes wait as they should.
+    // (A regular file's never wait, whatever the flag says: it stays, and costs no call.)
+    if (!S_ISREG(st.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (created)
         rememberCreated(path, st);
     // A file held for execution that nobody may change or delete while it is open is, for this

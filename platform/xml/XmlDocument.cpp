@@ -184,7 +184,7 @@ bool readFile(std::u16string_view path, std::string& bytes, std::string& why) {
         ::close(fd);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A regular file's reads never wait, so the flag of the open may stay.
     char buf[65536];
     bool ok = true;
     for (;;) {
