@@ -367,6 +367,21 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPoi
     return TRUE;
 }
 
+DWORD GetFileType(HANDLE file) {
+    auto* object = platform::objectAs<FileObject>(file);
+    struct stat st {};
+    if (object == nullptr || ::fstat(object->fd(), &st) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return FILE_TYPE_DISK;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return FILE_TYPE_CHAR;
+    return FILE_TYPE_PIPE;
+}
+
 BOOL FlushFileBuffers(HANDLE file) {
     auto* object = platform::objectAs<FileObject>(file);
     if (object == nullptr) {

@@ -66,6 +66,14 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPointer, DWORD moveMethod);
 
 BOOL FlushFileBuffers(HANDLE file);
+
+constexpr DWORD FILE_TYPE_UNKNOWN = 0x0000;
+constexpr DWORD FILE_TYPE_DISK = 0x0001;
+constexpr DWORD FILE_TYPE_CHAR = 0x0002;
+constexpr DWORD FILE_TYPE_PIPE = 0x0003;
+// What the open file is: a file on a disk (a regular file or a folder), a character device, or a
+// pipe or socket; FILE_TYPE_UNKNOWN, with the last error set, for a handle that is no file.
+DWORD GetFileType(HANDLE file);
 BOOL DeleteFileW(LPCWSTR fileName);
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
