@@ -66,6 +66,14 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPointer, DWORD moveMethod);
 
 BOOL FlushFileBuffers(HANDLE file);
+
+constexpr DWORD FILE_TYPE_UNKNOWN = 0x0000;
+constexpr DWORD FILE_TYPE_DISK = 0x0001;
+constexpr DWORD FILE_TYPE_CHAR = 0x0002;
+constexpr DWORD FILE_TYPE_PIPE = 0x0003;
+// What the open file is: a file on a disk (a regular file or a folder), a character device, or a
+// pipe or socket; FILE_TYPE_UNKNOWN, with the last error set, for a handle that is no file.
+DWORD GetFileType(HANDLE file);
 BOOL DeleteFileW(LPCWSTR fileName);
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
@@ -77,6 +85,9 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 // MOVEFILE_WRITE_THROUGH the call returns once the new name is on disk.
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags);
 DWORD GetFileAttributesW(LPCWSTR fileName);
+// The working folder into buffer (size units with the terminator): its length, or the size it
+// needs with the terminator when buffer is too small; 0 with the last error set when it is unknown.
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 
 namespace platform {
 
