@@ -18,11 +18,12 @@
 #include "platform/kernel/LastError.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -453,6 +454,14 @@ bool IsTransient(const CSystemException& failure) {
     }
 }
 
+// The pause before the next try; a stop ends it early, and the try then fails at once.
+void Pause(std::chrono::milliseconds pause, const std::stop_token& stop) {
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock<std::mutex> lock(mutex);
+    woken.wait_for(lock, stop, pause, [] { return false; });
+}
+
 } // namespace
 
 BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16string localPath,
@@ -465,6 +474,8 @@ BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16s
         stored->Load();
         settings = &*stored;
     }
+
+    const platform::InternetStopScope stopScope(options.stop);
 
     // 2.-3. Internet handle and connection state.
     UniqueInternetHandle internet(OpenInternet(*settings));
@@ -493,6 +504,6 @@ BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16s
             ReportRetry(url, e->GetMessageText(), false, tuning, retry, pause);
             delete e;
         }
-        std::this_thread::sleep_for(pause);
+        Pause(pause, options.stop);
     }
 }

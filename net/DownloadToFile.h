@@ -3,6 +3,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <stop_token>
 #include <string>
 
 class ProxySettings;
@@ -20,6 +21,9 @@ struct DownloadOptions {
     // The SHA-256 digest the body must have, 64 lower-case hexadecimal digits; empty: none. It is
     // taken as the bytes arrive; a body with another one fails the download and leaves no file.
     std::u16string sha256 = {};
+    // A request to stop ends the download at once, also in a pause between tries, with the
+    // failure of the call it stopped (ERROR_INTERNET_OPERATION_CANCELLED); what was written stays.
+    std::stop_token stop = {};
 };
 
 // The bound of a component description: ample for any, small enough to hold in memory.

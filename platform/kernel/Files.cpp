@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -135,6 +136,21 @@ std::unordered_map<std::string, CreatedFile> g_createdFiles;
 void rememberCreated(const std::string& path, const struct stat& st) {
     const std::lock_guard<std::mutex> lock(g_createdMutex);
     g_createdFiles[path] = {st.st_dev, st.st_ino};
+}
+
+// A created file that has a new name keeps its record under that name; the old name is no
+// longer its.
+void moveCreated(const std::string& from, const std::string& to, const struct stat& st) {
+    const std::lock_guard<std::mutex> lock(g_createdMutex);
+    const auto created = g_createdFiles.find(from);
+    const bool ours = created != g_createdFiles.end() && created->second.device == st.st_dev &&
+                      created->second.inode == st.st_ino;
+    if (created != g_createdFiles.end())
+        g_createdFiles.erase(created);
+    if (ours)
+        g_createdFiles[to] = {st.st_dev, st.st_ino};
+    else
+        g_createdFiles.erase(to);
 }
 
 bool writes(DWORD access) {
@@ -368,21 +384,92 @@ BOOL FlushFileBuffers(HANDLE file) {
     return TRUE;
 }
 
-BOOL DeleteFileW(LPCWSTR fileName) {
-    if (fileName == nullptr || *fileName == 0) {
+namespace {
+
+// The native path of a name a call was given; false (path not found) for a null or empty name.
+bool givenPath(LPCWSTR name, std::string& path) {
+    if (name == nullptr || *name == 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
+        return false;
     }
-    const std::string path = platform::nativePath(fileName);
+    path = platform::nativePath(name);
+    return true;
+}
+
+// The call's result: TRUE when the system call succeeded, else FALSE with its error for path.
+BOOL resultFor(int result, const std::string& path) {
+    if (result == 0)
+        return TRUE;
+    setLastErrorForPath(path);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+    std::string path;
+    if (!givenPath(fileName, path))
+        return FALSE;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (::unlink(path.c_str()) != 0) {
-        setLastErrorForPath(path);
+    return resultFor(::unlink(path.c_str()), path);
+}
+
+BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES* security) {
+    std::string path;
+    if (!givenPath(pathName, path))
+        return FALSE;
+    if (security != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    const int made = ::mkdir(path.c_str(), 0700);
+    if (made != 0 && errno == EEXIST) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    return resultFor(made, path);
+}
+
+BOOL RemoveDirectoryW(LPCWSTR pathName) {
+    std::string path;
+    return givenPath(pathName, path) ? resultFor(::rmdir(path.c_str()), path) : FALSE;
+}
+
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
+    std::string from, to;
+    if (!givenPath(existingFileName, from) || !givenPath(newFileName, to))
+        return FALSE;
+    if (flags & ~MOVEFILE_REPLACE_EXISTING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) {
+        setLastErrorForPath(from);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // Without the flag an existing name is kept; with it, only a folder is.
+    const int moved = (flags & MOVEFILE_REPLACE_EXISTING)
+                          ? ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0)
+                          : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (moved != 0) {
+        if (errno == EEXIST)
+            SetLastError(ERROR_ALREADY_EXISTS);
+        else if (errno == EISDIR || errno == ENOTEMPTY)
+            SetLastError(ERROR_ACCESS_DENIED);
+        else
+            setLastErrorForPath(errno == ENOENT ? to : from);
+        return FALSE;
+    }
+    moveCreated(from, to, st);
     return TRUE;
 }
 

@@ -67,6 +67,18 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPoi
 
 BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFileW(LPCWSTR fileName);
+
+// Makes a folder, closed to group and others; security must be null. ERROR_ALREADY_EXISTS when
+// something has the name already.
+BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES* security);
+// Removes an empty folder (never a link's target).
+BOOL RemoveDirectoryW(LPCWSTR pathName);
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// Gives a file a new name on the same file system in one step; with MOVEFILE_REPLACE_EXISTING a file
+// or link of the new name is replaced (never what a link points to), never a folder. A file this
+// process created stays, under its new name, a file it created (platform::createdByThisProcess).
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
 DWORD GetFileAttributesW(LPCWSTR fileName);
 
 namespace platform {
