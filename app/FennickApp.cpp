@@ -17,11 +17,13 @@ ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 BOOL CFennickApp::InitInstance() {
+    m_report.Start();
     return g_pfnFennickStartup != nullptr ? g_pfnFennickStartup(*this) : FALSE;
 }
 
 int CFennickApp::ExitInstance() {
     m_pTexts.reset();
     WriteLog(u"ExitInstance", u"", platform::formatString(u"%d", m_nExitCode));
+    m_report.Write(m_nExitCode);
     return m_nExitCode;
 }

@@ -2,6 +2,7 @@
 // The application object of Fennick: it owns the text table and the task-dialog entry for the
 // whole run and carries the services every dialog reaches through it.
 
+#include "app/RunReport.h"
 #include "app/TextSection.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/CommCtrl.h"
@@ -38,7 +39,8 @@ public:
     // dialog has run by then.
     BOOL InitInstance() override;
 
-    // Destroys the text table, traces the exit code and returns it.
+    // Destroys the text table, traces the exit code, writes the run's report (when one is asked
+    // for) and returns the exit code.
     int ExitInstance() override;
 
     // Creates the text table and fills it from the catalogue at path (or "Prerequisites.xml"),
@@ -68,6 +70,8 @@ public:
     RunMode m_runMode = RunMode::Ordinary;
     // An installer asked for a restart (or started one); an unattended run tells it by its exit status.
     BOOL m_bRebootRequested = FALSE;
+    // The report for a deployment tool (FENNICK_REPORT); inactive, taking nothing, without one.
+    RunReport m_report;
 
     DECLARE_MESSAGE_MAP()
 };

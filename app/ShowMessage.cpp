@@ -52,6 +52,8 @@ int defaultButton(bool bTaskDialog, DWORD commonButtons) {
 
 int CFennickApp::ShowMessage(std::u16string title, std::u16string mainInstruction, std::u16string content,
                              DWORD commonButtons, LPCWSTR icon) {
+    if (icon == TD_ERROR_ICON)
+        m_report.MessageShown(mainInstruction, content);
     if (m_runMode != RunMode::Ordinary) {
         WriteLog(u"ShowMessage", mainInstruction, content);
         writeProgressLine(content.empty() ? mainInstruction : mainInstruction + u": " + content);

@@ -1,14 +1,15 @@
-// CPrerequisite::CheckConditions: the install conditions against the registry.
+// CPrerequisite::CheckConditions: the install conditions against the registry, the installed
+// packages and the files of this machine.
 #include "catalogue/CPrerequisite.h"
 
+#include "app/Diagnostics.h"
 #include "app/WriteLog.h"
+#include "catalogue/ConditionReading.h"
 #include "catalogue/RegistryRoot.h"
-#include "platform/base/CaseCompare.h"
 #include "platform/base/TextFormat.h"
 #include "platform/registry/BoundedValue.h"
 #include "platform/registry/Registry.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -46,9 +47,9 @@ BOOL queryValueText(HKEY hKey, const std::u16string& strName, std::u16string& st
     return TRUE;
 }
 
-BOOL compareValue(const CCondition& condition, const std::u16string& strText) {
-    const int c = _wcsicmp(strText, condition.m_strValue);
-    WriteLog(std::u16string(kMethod), strText, u"");
+BOOL compareValue(const CCondition& condition, const CONDITION_READING& reading) {
+    const int c = CompareVersions(reading.rules, reading.strText, condition.m_strValue);
+    WriteLog(std::u16string(kMethod), reading.strText, u"");
     WriteLog(std::u16string(kMethod), condition.m_strValue, u"");
     BOOL bSatisfied = FALSE;
     switch (condition.m_nOperator) {
@@ -73,34 +74,6 @@ BOOL compareValue(const CCondition& condition, const std::u16string& strText) {
     return bSatisfied;
 }
 
-BOOL checkCondition(const CCondition& condition) {
-    if (condition.m_nType != CCondition::TYPE_REGISTRY)
-        return TRUE;
-    const REGSAM samDesired = condition.m_bWow6432 ? (KEY_READ | KEY_WOW64_32KEY) : KEY_READ;
-    const HKEY hRoot = FindRegistryRoot(condition.m_strPath);
-    if (hRoot == nullptr)
-        return FALSE;
-    platform::UniqueHKey key;
-    if (RegOpenKeyExW(hRoot, subKeyOf(condition.m_strPath).c_str(), 0, samDesired, key.put()) !=
-        ERROR_SUCCESS)
-        return FALSE;
-
-    std::u16string strText;
-    BOOL bFound = TRUE;
-    if (!condition.m_strName.empty())
-        bFound = queryValueText(key.get(), condition.m_strName, strText);
-    key.reset();
-
-    switch (condition.m_nCheck) {
-    case CCondition::CHECK_ANY:
-        return bFound;
-    case CCondition::CHECK_VALUE:
-        return bFound && compareValue(condition, strText);
-    default:
-        return TRUE;
-    }
-}
-
 } // namespace
 
 HKEY FindRegistryRoot(const std::u16string& strPath) {
@@ -114,12 +87,71 @@ HKEY FindRegistryRoot(const std::u16string& strPath) {
     return nullptr;
 }
 
+VERSION_RULES RulesOf(const CCondition& condition) {
+    return condition.m_nCompare == CCondition::COMPARE_VERSION ? VERSION_RULES::Debian : VERSION_RULES::Text;
+}
+
+CONDITION_READING ReadRegistryCondition(const CCondition& condition) {
+    CONDITION_READING reading;
+    reading.rules = RulesOf(condition);
+    const REGSAM samDesired = condition.m_bWow6432 ? (KEY_READ | KEY_WOW64_32KEY) : KEY_READ;
+    const HKEY hRoot = FindRegistryRoot(condition.m_strPath);
+    if (hRoot == nullptr)
+        return reading;
+    platform::UniqueHKey key;
+    if (RegOpenKeyExW(hRoot, subKeyOf(condition.m_strPath).c_str(), 0, samDesired, key.put()) !=
+        ERROR_SUCCESS)
+        return reading;
+    reading.bOpened = TRUE;
+    reading.bFound = TRUE;
+    if (!condition.m_strName.empty())
+        reading.bFound = queryValueText(key.get(), condition.m_strName, reading.strText);
+    return reading;
+}
+
+BOOL IsTestedCondition(const CCondition& condition) {
+    return condition.m_nType == CCondition::TYPE_REGISTRY || condition.m_nType == CCondition::TYPE_PACKAGE ||
+           condition.m_nType == CCondition::TYPE_FILE;
+}
+
+CONDITION_READING ReadConditionOnMachine(const CCondition& condition) {
+    switch (condition.m_nType) {
+    case CCondition::TYPE_REGISTRY:
+        return ReadRegistryCondition(condition);
+    case CCondition::TYPE_PACKAGE:
+        return ReadPackageCondition(condition);
+    case CCondition::TYPE_FILE:
+        return ReadFileCondition(condition);
+    }
+    return {};
+}
+
+BOOL JudgeCondition(const CCondition& condition, const CONDITION_READING& reading) {
+    if (!reading.bOpened)
+        return FALSE;
+    switch (condition.m_nCheck) {
+    case CCondition::CHECK_ANY:
+        return reading.bFound;
+    case CCondition::CHECK_VALUE:
+        return reading.bFound && compareValue(condition, reading);
+    default:
+        return TRUE;
+    }
+}
+
 BOOL CPrerequisite::CheckConditions() {
     BOOL bResult = TRUE;
     if (!m_pConditions)
         return bResult;
-    for (const auto& pCondition : *m_pConditions)
-        if (!checkCondition(*pCondition))
+    for (const auto& pCondition : *m_pConditions) {
+        // "filesystem" conditions and those without a known type hold without a test.
+        if (!IsTestedCondition(*pCondition))
+            continue;
+        const CONDITION_READING reading = ReadConditionOnMachine(*pCondition);
+        if (!reading.strProblem.empty())
+            Diagnose(reading.strProblem);
+        if (!JudgeCondition(*pCondition, reading))
             return FALSE;
+    }
     return bResult;
 }

@@ -43,6 +43,7 @@ std::unique_ptr<CCondition> ReadCondition(const platform::XmlNode& node) {
     readTextAttribute(node, u"name", pCondition->m_strName);
     readTextAttribute(node, u"value", pCondition->m_strValue);
     pCondition->m_nOperator = wordAttribute(node, u"operator", CONDITION_OPERATORS, CCondition::OPERATOR_E);
+    pCondition->m_nCompare = wordAttribute(node, u"compare", CONDITION_COMPARES, CCondition::COMPARE_TEXT);
     return pCondition;
 }
 

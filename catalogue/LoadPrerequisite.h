@@ -60,16 +60,18 @@ BOOL selectPrereqFile(const CPrereqFile& file);
 // The words an attribute may hold, each with the number it reads as; any other word leaves the
 // member's default.
 using WORD_VALUE = std::pair<std::u16string_view, int>;
-inline constexpr WORD_VALUE CONDITION_TYPES[] = {{u"registry", 1}, {u"filesystem", 2}};
+inline constexpr WORD_VALUE CONDITION_TYPES[] = {
+    {u"registry", 1}, {u"filesystem", 2}, {u"package", 3}, {u"file", 4}};
 inline constexpr WORD_VALUE CONDITION_CHECKS[] = {{u"any", 1}, {u"value", 2}, {u"none", 3}};
 inline constexpr WORD_VALUE CONDITION_OPERATORS[] = {
     {u"gt", 1}, {u"gte", 2}, {u"e", 3}, {u"lte", 4}, {u"lt", 5}};
+inline constexpr WORD_VALUE CONDITION_COMPARES[] = {{u"version", 1}};
 inline constexpr WORD_VALUE FILE_ENVIRONMENTS[] = {{u"x86", 2}, {u"x64", 3}};
 
 // The attributes read from each element of a description; any other is not read. A file's
 // sha256 is its digest, 64 hexadecimal digits.
-inline constexpr std::u16string_view CONDITION_ATTRIBUTES[] = {u"type", u"check", u"wow6432", u"path",
-                                                               u"name", u"value", u"operator"};
+inline constexpr std::u16string_view CONDITION_ATTRIBUTES[] = {u"type", u"check", u"wow6432",  u"path",
+                                                               u"name", u"value", u"operator", u"compare"};
 inline constexpr std::u16string_view FILE_ATTRIBUTES[] = {u"winLanguage", u"winVersion", u"environment",
                                                           u"isMainFile", u"sha256"};
 inline constexpr std::u16string_view RUN_ATTRIBUTES[] = {u"cmdLine", u"mainFile"};

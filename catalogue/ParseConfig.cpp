@@ -10,6 +10,8 @@
 #include "platform/xml/Com.h"
 #include "platform/xml/XmlDocument.h"
 
+#include <vector>
+
 BOOL CMainDlg::ParseConfig() {
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 1)", u"");
     const std::u16string strConfig = theApp.m_lpCmdLine;
@@ -42,6 +44,13 @@ BOOL CMainDlg::ParseConfig() {
     for (long i = 0; i < elements.length(); ++i)
         m_pComponents->push_back(ReadComponent(elements.item(i)));
     pDoc.reset();
+
+    if (theApp.m_report.Active()) {
+        std::vector<std::u16string> names;
+        for (const COMPONENT& component : *m_pComponents)
+            names.push_back(component.strName);
+        theApp.m_report.SetCatalogue(bLoaded ? strConfig : u"Prerequisites.xml", names);
+    }
 
     WriteLog(u"CMainDlg::ParseConfig", u"(End)", u"");
     return TRUE;

@@ -3,6 +3,7 @@
 #include "app/WriteLog.h"
 #include "catalogue/LoadPrerequisite.h"
 #include "catalogue/RegistryRoot.h"
+#include "checker/ConditionCheck.h"
 #include "checker/ElementCheck.h"
 #include "install/DownloadNames.h"
 #include "platform/base/CaseCompare.h"
@@ -60,9 +61,12 @@ void checkCondition(const XmlNode& element, const std::u16string& file, CheckRep
     checkWord(element, u"type", CONDITION_TYPES, u"Fennick ignores the condition", file, report);
     checkWord(element, u"check", CONDITION_CHECKS, u"Fennick treats it as none", file, report);
     checkWord(element, u"operator", CONDITION_OPERATORS, u"Fennick compares with e", file, report);
+    checkWord(element, u"compare", CONDITION_COMPARES, u"Fennick compares as text", file, report);
     const auto pCondition = ReadCondition(element);
     if (pCondition->m_nType == CCondition::TYPE_FILESYSTEM)
-        report.warning(where, u"filesystem conditions are not tested: this one always holds");
+        report.warning(where, u"filesystem conditions are not tested: this one always holds (type=\"file\" "
+                              u"tests a path)");
+    checkSystemCondition(*pCondition, where, report);
     if (pCondition->m_nType == CCondition::TYPE_REGISTRY &&
         FindRegistryRoot(pCondition->m_strPath) == nullptr)
         report.error(where, u"registry path " + quoted(pCondition->m_strPath) +
@@ -176,7 +180,13 @@ DescriptionContent checkDescription(const platform::XmlDocument& doc, const std:
 void noteMachineChoice(const platform::XmlDocument& doc, const std::u16string& file,
                        const std::u16string& component, CheckReport& report) {
     const auto pPrerequisite = ReadPrerequisite(&doc, selectPrereqFile);
-    if (pPrerequisite->CheckConditions()) {
+    // Each condition as Fennick reads it, up to the first that fails: Fennick reads no further.
+    const auto elements = doc.getElementsByTagName(u"condition");
+    BOOL bPresent = TRUE;
+    for (std::size_t i = 0; bPresent && i < pPrerequisite->m_pConditions->size(); ++i)
+        bPresent = noteConditionHere(*(*pPrerequisite->m_pConditions)[i], static_cast<int>(i + 1),
+                                     positionOf(file, elements.item(static_cast<long>(i))), report);
+    if (bPresent) {
         report.note(Position{file},
                     u"component " + quoted(component) +
                         u": every condition holds here, so Fennick would count it as present and "

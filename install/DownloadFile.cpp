@@ -44,6 +44,28 @@ bool NamesTraceFileHere(const std::u16string& fileName) {
     return length != 0 && length < MAX_PATH && NamesTraceFile(szTemp, fileName);
 }
 
+// Runs the engine; the report, when there is one, gets what the engine told about the file, also
+// when the download failed.
+BOOL DownloadReported(const std::u16string& strAddress, const ProxySettings& settings,
+                      const std::u16string& strLocalPath, DOWNLOAD_PROGRESS_CALLBACK callback, void* context,
+                      DownloadOptions options) {
+    if (!theApp.m_report.Active())
+        return DownloadToFile(strAddress, &settings, strLocalPath, 0, callback, context, options);
+    DownloadFacts facts;
+    options.facts = &facts;
+    const auto report = [&] {
+        theApp.m_report.AddFile({strAddress, facts.bytes, facts.sha256, facts.retries, facts.seconds});
+    };
+    try {
+        const BOOL bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0, callback, context, options);
+        report();
+        return bOk;
+    } catch (...) {
+        report();
+        throw;
+    }
+}
+
 } // namespace
 
 void ShowDownloadFailure(const std::u16string& strContent) {
@@ -106,9 +128,9 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         settings.Load();
         m_bFirstProgress = TRUE;
         // A description is read whole into memory later, so its size is bounded.
-        bOk = DownloadToFile(strAddress, &settings, strLocalPath, 0,
-                             bShowProgress ? DownloadProgressCallback : nullptr, this,
-                             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit, .sha256 = strSha256});
+        bOk = DownloadReported(
+            strAddress, settings, strLocalPath, bShowProgress ? DownloadProgressCallback : nullptr, this,
+            {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit, .sha256 = strSha256});
     } catch (CSystemException* e) {
         ReportDownloadFailure(strAddress, e->GetMessageText());
         throw;

@@ -23,6 +23,7 @@
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SearchPath.h"
 #include "platform/kernel/TempPath.h"
+#include "platform/kernel/TrustErrors.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellApi.h"
 
@@ -78,6 +79,22 @@ void ShowInstallationError(const std::u16string& strContent) {
                        TDCBF_CANCEL_BUTTON, TD_ERROR_ICON);
 }
 
+// What an installer that ended with another code than 0 means for its component.
+RunReport::Outcome FailedInstallerOutcome(DWORD dwExitCode) {
+    if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED)
+        return RunReport::Outcome::RebootInitiated;
+    if (dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
+        return RunReport::Outcome::RebootRequired;
+    return RunReport::Outcome::Failed;
+}
+
+// Tells the report, when there is one, how the installer ended: its status as it came, and what
+// that means for its component.
+void ReportInstallerEnd(HANDLE hProcess, RunReport::Outcome outcome) {
+    if (theApp.m_report.Active())
+        theApp.m_report.InstallerEnded(platform::processEndStatus(hProcess), outcome);
+}
+
 // The system's text for the code; empty when it has none.
 std::u16string SystemText(DWORD dwError) {
     WCHAR szSystemText[1024] = {0};
@@ -97,6 +114,8 @@ void ShowInstallationError(DWORD dwError) {
 } // namespace
 
 void CMainDlg::Begin() {
+    // The run got past every message before its components.
+    theApp.m_report.ForgetRunFailure();
     // Only a run that asks for it downloads ahead; any other is the sequence as it always was.
     if (DownloadAhead::Wanted(m_bDownloadAhead == TRUE))
         m_pDownloadAhead = std::make_unique<DownloadAhead>(m_strBaseUri);
@@ -195,8 +214,11 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite, int nIndex) {
     const LONG trust =
         runFile.valid() ? VerifySignature(strRunFile, runFile.get()) : static_cast<LONG>(GetLastError());
     if (trust != 0) {
-        Diagnose(u"the signature of " + strRunFile + u" was refused: " +
-                 SystemText(static_cast<DWORD>(trust)));
+        const std::u16string strWeakDigest = trust == NTE_BAD_ALGID ? WeakSignatureDigest(strRunFile) : u"";
+        Diagnose(
+            u"the signature of " + strRunFile +
+            (strWeakDigest.empty() ? u"" : u" rests on the digest algorithm " + strWeakDigest + u" and") +
+            u" was refused: " + SystemText(static_cast<DWORD>(trust)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }
@@ -210,17 +232,21 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite, int nIndex) {
     info.lpParameters = prerequisite.m_strCmdLine.c_str();
     info.lpDirectory = szTempPath;
     info.nShow = SW_SHOW;
-    ShellExecuteExW(&info);
+    if (!ShellExecuteExW(&info))
+        Diagnose(u"the installer " + strRunFile + u" could not be started: " + SystemText(GetLastError()));
 
     platform::UniqueHandle process(info.hProcess);
     if (info.hProcess == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
     } else if (WaitForInstaller(process.get(), nIndex) == WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
-        if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0)
+        if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0) {
+            ReportInstallerEnd(process.get(), RunReport::Outcome::Installed);
             return TRUE;
+        }
         Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
                                         strRunFile, dwExitCode));
+        ReportInstallerEnd(process.get(), FailedInstallerOutcome(dwExitCode));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
             theApp.m_bRebootRequested = TRUE;
             ShowInstallationError(theApp.GetText(u"W_REBOOT_REQUIRED_TERMINATING"));
@@ -233,6 +259,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite, int nIndex) {
 
 BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Start)");
+    theApp.m_report.StartComponent(nIndex);
+    BOOL bPresent = FALSE;
     m_strComponentName = component.strName;
     SetStatusImage(nIndex, 0);
     m_strCurrentPrereq =
@@ -251,7 +279,8 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     } else {
         // Step 2: present already?
         Trace(u"(Step 2)");
-        if (!pPrerequisite->CheckConditions()) {
+        bPresent = pPrerequisite->CheckConditions();
+        if (!bPresent) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.
             Trace(u"(Step 3)");
@@ -299,6 +328,9 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     Trace(u"(Step 6)");
     SetStatusImage(nIndex, 1);
     Trace(u"(End)");
+    theApp.m_report.EndComponent(!bResult   ? RunReport::Outcome::Failed
+                                 : bPresent ? RunReport::Outcome::Present
+                                            : RunReport::Outcome::Installed);
     if (!bResult)
         EndDialog(IDABORT);
     return bResult;

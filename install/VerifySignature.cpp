@@ -1,5 +1,8 @@
 #include "install/VerifySignature.h"
 
+#include "platform/kernel/Files.h"
+#include "platform/kernel/KernelObject.h"
+#include "platform/trust/SignatureCheck.h"
 #include "platform/trust/WinTrust.h"
 
 LONG VerifySignature(const std::u16string& strFile, HANDLE hFile) {
@@ -19,4 +22,10 @@ LONG VerifySignature(const std::u16string& strFile, HANDLE hFile) {
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(nullptr, &action, &data);
     return status;
+}
+
+std::u16string WeakSignatureDigest(const std::u16string& strFile) {
+    platform::UniqueHandle signature(CreateFileW((strFile + u".p7s").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return signature.valid() ? platform::weakSignatureDigest(signature.get()) : std::u16string();
 }

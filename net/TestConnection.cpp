@@ -7,11 +7,14 @@
 #include "net/CSystemException.h"
 #include "net/CTextException.h"
 #include "net/DownloadToFile.h"
+#include "net/DownloadTuning.h"
 #include "net/FailureText.h"
 #include "net/ProxySettings.h"
 #include "platform/base/TextFormat.h"
 #include "platform/ui/Exception.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -24,6 +27,8 @@ constexpr const char16_t* kTestAddresses[] = {
     u"http://" FENNICK_TEST_HOST3 u"/data/download/Ping.txt",
 };
 constexpr ULONGLONG kTestFileSize = 5;
+// A test host that sends far more than the test file is read no further.
+constexpr ULONGLONG kTestReadLimit = 4096;
 
 // Why one test download failed, in words for standard error.
 std::u16string AttemptFailure(const std::u16string& strError, BOOL bProxyRequired) {
@@ -41,18 +46,25 @@ BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expect
     if (proxyRequired != nullptr)
         *proxyRequired = FALSE;
     BOOL result = FALSE;
+    // No retries: the three hosts are the retries, and the answer must stay quick. A host that
+    // trickles, drips its headers or never ends has its time limit, then the next one is tried.
+    const DownloadOptions options{.retry = false,
+                                  .readLimit = std::max(kTestReadLimit, expectedSize),
+                                  .timeLimit = DownloadTuning::FromEnvironment().connectionTestLimit};
+    const auto started = std::chrono::steady_clock::now();
     try {
-        // No retries: the three hosts are the retries, and the answer must stay quick.
         result = RunTakingFailureText(
-            [&] {
-                return DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr, {.retry = false});
-            },
+            [&] { return DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr, options); },
             *errorText, 260);
     } catch (CProxyExpectedException* e) {
         if (proxyRequired != nullptr)
             *proxyRequired = TRUE;
         delete e;
     }
+    if (!result && std::chrono::steady_clock::now() - started >= options.timeLimit)
+        Diagnose(
+            platform::formatString(u"%s: no complete answer within %u ms; the test host counts as failed",
+                                   url, static_cast<unsigned long long>(options.timeLimit.count())));
     return result;
 }
 

@@ -1,5 +1,6 @@
 // Start-up of Fennick: the run's mode and its display, controls, texts, the task dialog, then proxy
 // mode or the connection test and the main dialog. Every dialog runs modally here.
+#include "startup/ReportCatalogue.h"
 #include "startup/Startup.h"
 #include "startup/TemporaryFolderCheck.h"
 
@@ -63,15 +64,20 @@ BOOL HoldSingleRun(CFennickApp& app, platform::UniqueHandle& mutex) {
     return FALSE;
 }
 
-} // namespace
+// Tells a reason that ends the run on stderr, and in the report where no message can tell it.
+void EndWith(CFennickApp& app, const std::u16string& strReason) {
+    Diagnose(strReason);
+    app.m_report.SetRunFailure(strReason);
+    app.m_nExitCode = 1;
+}
 
-BOOL FennickStartup(CFennickApp& app) {
+// The run in its order; the report learns what each step came to.
+void RunInOrder(CFennickApp& app) {
     app.m_runMode = takeRunMode(app.m_lpCmdLine);
     std::u16string strReason;
     if (!AfxOpenDisplay(app.m_runMode == RunMode::Quiet, strReason)) {
-        Diagnose(u"cannot open a display: " + strReason + u"; set DISPLAY or use --quiet");
-        app.m_nExitCode = 1;
-        return FALSE;
+        EndWith(app, u"cannot open a display: " + strReason + u"; set DISPLAY or use --quiet");
+        return;
     }
 
     INITCOMMONCONTROLSEX InitCtrls;
@@ -90,26 +96,27 @@ BOOL FennickStartup(CFennickApp& app) {
 
     if (app.m_lpCmdLine.find(u"/proxy") != std::u16string::npos) {
         if (app.m_runMode != RunMode::Ordinary) {
-            Diagnose(u"the proxy settings are entered in their dialog, which a run with --quiet or --passive "
-                     u"never shows");
-            app.m_nExitCode = 1;
-            return FALSE;
+            EndWith(app, u"the proxy settings are entered in their dialog, which a run with --quiet or "
+                         u"--passive never shows");
+            return;
         }
         CProxyDlg dlg(nullptr);
-        RunAsMainWindow(app, dlg);
-        return FALSE;
+        // Settings stored: what a test of other values showed before is overcome.
+        if (RunAsMainWindow(app, dlg) == IDOK)
+            app.m_report.ForgetRunFailure();
+        return;
     }
 
     // Nothing is fetched into a temporary folder that another program could redirect.
     if (!CheckTemporaryFolder(app)) {
         app.m_nExitCode = 1;
-        return FALSE;
+        return;
     }
 
     platform::UniqueHandle singleRun;
     if (!HoldSingleRun(app, singleRun)) {
         app.m_nExitCode = 1;
-        return FALSE;
+        return;
     }
 
     BOOL bProxyRequired = FALSE;
@@ -117,17 +124,26 @@ BOOL FennickStartup(CFennickApp& app) {
         // Nobody is there to enter proxy settings: a proxy demand fails like any failed test.
         if (app.m_runMode != RunMode::Ordinary) {
             app.m_nExitCode = 2;
-            return FALSE;
+            return;
         }
         if (!bProxyRequired)
-            return FALSE;
+            return;
         CProxyDlg dlg(nullptr);
         if (RunAsMainWindow(app, dlg) != IDOK)
-            return FALSE;
+            return;
     }
 
     CMainDlg dlg;
     if (RunAsMainWindow(app, dlg) == IDABORT)
         app.m_nExitCode = abortedRunExitCode(app);
+}
+
+} // namespace
+
+BOOL FennickStartup(CFennickApp& app) {
+    RunInOrder(app);
+    // A run that ended before its main window read the catalogue still reports its components.
+    if (app.m_report.Active() && !app.m_report.HasCatalogue())
+        ReportCatalogue(app.m_report, app.m_lpCmdLine);
     return FALSE;
 }

@@ -6,7 +6,7 @@
 //
 // Route of every request: redirects are followed (at most 10, http and https only); TLS peers are
 // verified against the system's certificate store; connecting (name, TCP, TLS, proxy tunnel) may
-// take 60 s, and waiting 30 s for a byte of the answer is a time-out.
+// take 60 s, and waiting 30 s for a byte of the answer, or for the end of its headers, is a time-out.
 
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/InternetErrors.h"
@@ -42,6 +42,8 @@ constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
 constexpr DWORD INTERNET_OPTION_HANDLE_TYPE = 9;
 constexpr DWORD INTERNET_OPTION_PROXY_USERNAME = 43;
 constexpr DWORD INTERNET_OPTION_PROXY_PASSWORD = 44;
+// An option of this library's own (elsewhere a watchdog closes the handle): see InternetSetOptionW.
+constexpr DWORD INTERNET_OPTION_TIME_LIMIT = 0x10001;
 
 constexpr DWORD INTERNET_HANDLE_TYPE_INTERNET = 1;
 constexpr DWORD INTERNET_HANDLE_TYPE_CONNECT_HTTP = 4;
@@ -96,9 +98,12 @@ BOOL InternetQueryOptionW(HINTERNET internet, DWORD option, LPVOID buffer, LPDWO
 
 // INTERNET_OPTION_PROXY_USERNAME or _PASSWORD: buffer holds bufferLength characters (up to a
 // terminating zero, if one comes first). INTERNET_OPTION_RECEIVE_TIMEOUT: a DWORD of milliseconds
-// (not 0) that the answer may stay silent, in place of the idle time-out. Set on a request, they
-// hold from its next send; set on a session, requests opened later take them. Other options:
-// ERROR_INTERNET_INVALID_OPTION.
+// (not 0) that the answer may stay silent, in place of the idle time-out; the headers of an answer
+// may take that long in all, however they trickle in. INTERNET_OPTION_TIME_LIMIT: a DWORD of
+// milliseconds (not 0) that a request may take in all, from its opening through every send to the
+// end of its body; past it, the call that waits fails with ERROR_INTERNET_TIMEOUT. Set on a request,
+// they hold from its next send (the time limit from now); set on a session, requests opened later
+// take them (the time limit from their opening). Other options: ERROR_INTERNET_INVALID_OPTION.
 BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
 
 // The final response's HTTP_QUERY_STATUS_CODE or HTTP_QUERY_CONTENT_LENGTH as a number: with

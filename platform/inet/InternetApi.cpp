@@ -191,14 +191,17 @@ BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD b
     platform::InternetHandle* object = platform::internetObjectOf(internet);
     if (object == nullptr)
         return FALSE;
-    if (option == INTERNET_OPTION_RECEIVE_TIMEOUT) {
+    if (option == INTERNET_OPTION_RECEIVE_TIMEOUT || option == INTERNET_OPTION_TIME_LIMIT) {
         DWORD milliseconds = 0;
         if (buffer == nullptr || bufferLength < sizeof milliseconds)
             return fail(ERROR_INSUFFICIENT_BUFFER);
         std::memcpy(&milliseconds, buffer, sizeof milliseconds);
         if (milliseconds == 0)
             return fail(ERROR_INVALID_PARAMETER);
-        object->setReceiveTimeout(std::chrono::milliseconds(milliseconds));
+        if (option == INTERNET_OPTION_TIME_LIMIT)
+            object->setTimeLimit(std::chrono::milliseconds(milliseconds));
+        else
+            object->setReceiveTimeout(std::chrono::milliseconds(milliseconds));
         return TRUE;
     }
     if (option != INTERNET_OPTION_PROXY_USERNAME && option != INTERNET_OPTION_PROXY_PASSWORD)

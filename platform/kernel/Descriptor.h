@@ -1,6 +1,9 @@
 #pragma once
 // A file descriptor closed on every way out.
 
+#include <cerrno>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace platform {
@@ -31,6 +34,37 @@ public:
         const int fd = m_fd;
         m_fd = -1;
         return fd;
+    }
+
+    // Writes every byte, retrying short writes; false with errno set.
+    bool writeAll(std::string_view bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // Appends what is left to read, or once bytes holds more than limit what was read so far;
+    // false with errno set.
+    bool readAll(std::string& bytes, std::size_t limit = std::string::npos) const {
+        char buffer[65536];
+        while (bytes.size() <= limit) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
     }
 
 private:

@@ -153,6 +153,16 @@ void moveCreated(const std::string& from, const std::string& to, const struct st
         g_createdFiles.erase(to);
 }
 
+// Whether st is the regular file this process created under path.
+bool isCreatedFile(const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode))
+        return false;
+    const std::lock_guard<std::mutex> lock(g_createdMutex);
+    const auto created = g_createdFiles.find(path);
+    return created != g_createdFiles.end() && created->second.device == st.st_dev &&
+           created->second.inode == st.st_ino;
+}
+
 bool writes(DWORD access) {
     return access & (GENERIC_WRITE | FILE_APPEND_DATA);
 }
@@ -264,12 +274,12 @@ int heldExecutableDescriptor(const std::string& path) {
 bool createdByThisProcess(std::u16string_view path) {
     const std::string native = nativePath(path);
     struct stat st {};
-    if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const std::lock_guard<std::mutex> lock(g_createdMutex);
-    const auto created = g_createdFiles.find(native);
-    return created != g_createdFiles.end() && created->second.device == st.st_dev &&
-           created->second.inode == st.st_ino;
+    return ::lstat(native.c_str(), &st) == 0 && isCreatedFile(native, st);
+}
+
+bool createdByThisProcess(std::u16string_view path, int fd) {
+    struct stat st {};
+    return fd >= 0 && ::fstat(fd, &st) == 0 && isCreatedFile(nativePath(path), st);
 }
 
 } // namespace platform
@@ -439,37 +449,46 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
     return givenPath(pathName, path) ? resultFor(::rmdir(path.c_str()), path) : FALSE;
 }
 
-BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
-    std::string from, to;
-    if (!givenPath(existingFileName, from) || !givenPath(newFileName, to))
-        return FALSE;
-    if (flags & ~MOVEFILE_REPLACE_EXISTING) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
+    if (existing == nullptr || *existing == 0 || newName == nullptr || *newName == 0) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    struct stat st {};
-    if (::lstat(from.c_str(), &st) != 0) {
-        setLastErrorForPath(from);
-        return FALSE;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    // Without the flag an existing name is kept; with it, only a folder is.
-    const int moved = (flags & MOVEFILE_REPLACE_EXISTING)
-                          ? ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0)
-                          : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    if (moved != 0) {
-        if (errno == EEXIST)
+    const std::string from = platform::nativePath(existing);
+    const std::string to = platform::nativePath(newName);
+    struct stat moved {};
+    const bool known = ::lstat(from.c_str(), &moved) == 0;
+    // rename replaces a name in one step, a link itself and never what it points to.
+    const int renamed = (flags & MOVEFILE_REPLACE_EXISTING)
+                            ? ::rename(from.c_str(), to.c_str())
+                            : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0) {
+        const int error = errno;
+        struct stat st {};
+        // A missing name is the file's when it is gone, else the new name's folder.
+        const bool sourceThere = ::lstat(from.c_str(), &st) == 0;
+        errno = error;
+        if (error == EEXIST)
             SetLastError(ERROR_ALREADY_EXISTS);
-        else if (errno == EISDIR || errno == ENOTEMPTY)
-            SetLastError(ERROR_ACCESS_DENIED);
         else
-            setLastErrorForPath(errno == ENOENT ? to : from);
+            setLastErrorForPath(error == ENOENT && !sourceThere ? from : to);
         return FALSE;
     }
-    moveCreated(from, to, st);
+    if (known)
+        moveCreated(from, to, moved);
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        // The new name is on disk once the folder that holds it is.
+        const auto slash = to.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (!synced)
+            platform::setLastErrorFromErrno();
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced)
+            return FALSE;
+    }
     return TRUE;
 }
 

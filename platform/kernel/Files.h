@@ -75,10 +75,14 @@ BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES* security);
 BOOL RemoveDirectoryW(LPCWSTR pathName);
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
-// Gives a file a new name on the same file system in one step; with MOVEFILE_REPLACE_EXISTING a file
-// or link of the new name is replaced (never what a link points to), never a folder. A file this
-// process created stays, under its new name, a file it created (platform::createdByThisProcess).
-BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// Gives the file existing the name newName on the same file system. With MOVEFILE_REPLACE_EXISTING
+// a file (or link) of that name is replaced in one step, so a reader finds the old file or the new
+// one, never neither; without it an existing name fails with ERROR_ALREADY_EXISTS. With
+// MOVEFILE_WRITE_THROUGH the call returns once the new name is on disk. A file this process created
+// stays, under its new name, a file it created (platform::createdByThisProcess).
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags);
 DWORD GetFileAttributesW(LPCWSTR fileName);
 
 namespace platform {
@@ -96,5 +100,9 @@ int heldExecutableDescriptor(const std::string& path);
 // True when path names a regular file that this process created (CREATE_NEW, CREATE_ALWAYS) and
 // that is still the file it created.
 bool createdByThisProcess(std::u16string_view path);
+
+// True when the open file fd is the regular file this process created under path, whatever
+// path names by now.
+bool createdByThisProcess(std::u16string_view path, int fd);
 
 } // namespace platform

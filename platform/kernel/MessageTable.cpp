@@ -113,6 +113,10 @@ constexpr SystemMessage kMessages[] = {
      u"verändert.\r\n"},
     {static_cast<DWORD>(CRYPT_E_BAD_MSG), u"The signature file does not hold a well-formed signature.\r\n",
      u"Die Signaturdatei enthält keine korrekt aufgebaute Signatur.\r\n"},
+    {static_cast<DWORD>(NTE_BAD_ALGID),
+     u"The signature uses a digest algorithm that is too weak for signed code, such as SHA-1 or MD5.\r\n",
+     u"Die Signatur verwendet ein Hashverfahren, das für signierten Code zu schwach ist, etwa SHA-1 oder "
+     u"MD5.\r\n"},
 
     // Internet library
     {ERROR_INTERNET_TIMEOUT, u"The operation timed out.\r\n",

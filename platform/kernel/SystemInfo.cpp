@@ -74,6 +74,10 @@ HANDLE GetCurrentProcess() {
     return INVALID_HANDLE_VALUE;
 }
 
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(::getpid());
+}
+
 BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
     if (wow64 == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -36,6 +36,9 @@ BOOL GetVersionExW(OSVERSIONINFOW* info);
 // The pseudo handle of the current process.
 HANDLE GetCurrentProcess();
 
+// The identifier of the current process.
+DWORD GetCurrentProcessId();
+
 // TRUE in *wow64 when the process runs as a 32-bit program on a 64-bit system, which is where
 // this program stands on any 64-bit host.
 BOOL IsWow64Process(HANDLE process, BOOL* wow64);

@@ -16,3 +16,5 @@ constexpr HRESULT TRUST_E_NO_SIGNER_CERT = static_cast<HRESULT>(0x80096002u);
 constexpr HRESULT TRUST_E_CERT_SIGNATURE = static_cast<HRESULT>(0x80096004u);
 constexpr HRESULT TRUST_E_BAD_DIGEST = static_cast<HRESULT>(0x80096010u);
 constexpr HRESULT CRYPT_E_BAD_MSG = static_cast<HRESULT>(0x8009200Du);
+// A digest algorithm the check does not accept for code (SHA-1, MD5, ...).
+constexpr HRESULT NTE_BAD_ALGID = static_cast<HRESULT>(0x80090008u);

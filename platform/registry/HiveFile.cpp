@@ -1,9 +1,12 @@
 #include "platform/registry/HiveFile.h"
 
 #include "platform/kernel/Descriptor.h"
+#include "platform/kernel/HomeFolder.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/MachineFolder.h"
+#include "platform/registry/FolderLock.h"
 #include "platform/registry/HiveDocument.h"
+#include "platform/registry/HiveJournal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,11 +29,7 @@ std::string userConfigFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg == '/')
         return xdg;
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.config";
-    const passwd* entry = ::getpwuid(::geteuid());
-    return std::string(entry && entry->pw_dir ? entry->pw_dir : "") + "/.config";
+    return userHomeFolder() + "/.config";
 }
 
 bool inGroup(gid_t gid) {
@@ -56,27 +53,6 @@ bool modeGrantsWrite(const struct stat& st) {
         return st.st_mode & S_IWGRP;
     return st.st_mode & S_IWOTH;
 }
-
-// Takes the folder's lock for the life of the object; shared or exclusive.
-class FolderLock {
-public:
-    FolderLock(const std::string& folder, bool exclusive)
-        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (!m_fd.valid())
-            return;
-        int rc;
-        do {
-            rc = ::flock(m_fd.get(), exclusive ? LOCK_EX : LOCK_SH);
-        } while (rc != 0 && errno == EINTR);
-        m_locked = rc == 0;
-    }
-    bool locked() const { return m_locked; }
-    int fd() const { return m_fd.get(); }
-
-private:
-    Descriptor m_fd;
-    bool m_locked = false;
-};
 
 LONG errnoCode() {
     return static_cast<LONG>(errorFromErrno(errno));
@@ -150,17 +126,8 @@ std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* 
         return std::nullopt;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (!fd.readAll(bytes))
+        return std::nullopt;
     // Taken after the reading, so that a change in place meanwhile makes the file look fresh.
     if (identity) {
         if (::fstat(fd.get(), &st) != 0)
@@ -250,26 +217,13 @@ LONG loadHive(HiveId hive, const HiveLocation& where, ParsedHive& entry) {
     return static_cast<LONG>(ERROR_SUCCESS);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A hive's new content on its way into place: written beside the hive and flushed, then renamed
 // over it, so that a reader, or a writer killed at any moment, finds either the old or the new
 // file. Only the holder of the exclusive lock writes, so the temporary name needs no uniqueness.
 class Replacement {
 public:
     explicit Replacement(const HiveLocation& where)
-        : m_file(where.file), m_temporary(where.file + ".new"), m_mode(where.fileMode) {}
+        : m_file(where.file), m_temporary(where.file + std::string(kNewHiveSuffix)), m_mode(where.fileMode) {}
     ~Replacement() {
         if (m_fd.valid() && !m_placed)
             ::unlink(m_temporary.c_str());
@@ -278,25 +232,30 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     LONG write(const std::string& bytes) {
-        ::unlink(m_temporary.c_str());
         m_fd.reset(::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode));
         if (!m_fd.valid())
             return errnoCode();
-        if (!writeAll(m_fd.get(), bytes) || ::fsync(m_fd.get()) != 0)
+        if (!m_fd.writeAll(bytes) || ::fsync(m_fd.get()) != 0)
             return errnoCode();
         return static_cast<LONG>(ERROR_SUCCESS);
     }
 
-    // Renames the written file over the hive and flushes the folder; identity is the new
-    // hive's, taken after the rename (which changes its times).
-    LONG place(int folderFd, FileIdentity& identity) {
+    // Renames the written file over the hive and flushes the folder.
+    LONG place(int folderFd) {
         if (::rename(m_temporary.c_str(), m_file.c_str()) != 0)
             return errnoCode();
         m_placed = true;
         ::fsync(folderFd);
-        struct stat st {};
-        identity = ::fstat(m_fd.get(), &st) == 0 ? identityOf(st) : FileIdentity{};
         return static_cast<LONG>(ERROR_SUCCESS);
+    }
+
+    // The written file was put in place together with other hives'.
+    void placedTogether() { m_placed = true; }
+
+    // The new hive's identity, taken after the rename (which changes its times).
+    FileIdentity identity() const {
+        struct stat st {};
+        return ::fstat(m_fd.get(), &st) == 0 ? identityOf(st) : FileIdentity{};
     }
 
 private:
@@ -327,30 +286,47 @@ HiveLocation hiveLocation(HiveId hive) {
     return {folder, folder + "/user.reg", u"HKEY_CURRENT_USER", 0700, 0600};
 }
 
-bool mayChangeHive(HiveId hive) {
-    const HiveLocation where = hiveLocation(hive);
+bool mayChangeHiveAt(const std::string& folder, const std::string& file) {
     struct stat st {};
-    if (::stat(where.file.c_str(), &st) == 0 && !modeGrantsWrite(st))
+    if (::stat(file.c_str(), &st) == 0 && !modeGrantsWrite(st))
         return false;
     // The nearest folder that exists decides: the hive's own, or where it would be made.
-    std::filesystem::path folder = where.folder;
-    while (::stat(folder.c_str(), &st) != 0) {
-        if (errno != ENOENT || !folder.has_relative_path())
+    std::filesystem::path nearest = folder;
+    while (::stat(nearest.c_str(), &st) != 0) {
+        if (errno != ENOENT || !nearest.has_relative_path())
             return false;
-        folder = folder.parent_path();
+        nearest = nearest.parent_path();
     }
     return S_ISDIR(st.st_mode) && modeGrantsWrite(st);
 }
 
+bool mayChangeHive(HiveId hive) {
+    const HiveLocation where = hiveLocation(hive);
+    return mayChangeHiveAt(where.folder, where.file);
+}
+
 LONG snapshotHive(HiveId hive, std::shared_ptr<const HiveKey>& root) {
     const HiveLocation where = hiveLocation(hive);
-    FolderLock lock(where.folder, false);
-    if (!lock.locked() && errno != ENOENT)
-        return errnoCode();
-    ParsedHive entry;
-    const LONG rc = loadHive(hive, where, entry);
-    root = std::move(entry.root);
-    return rc;
+    // A change of several hives that a killed writer left is settled first, outside the shared
+    // lock; a reader that may not settle it reads what its journal stands for.
+    for (bool settled = false;; settled = true) {
+        HiveLocation source = where;
+        {
+            FolderLock lock(where.folder, false);
+            if (!lock.locked() && lock.error() != ENOENT)
+                return static_cast<LONG>(errorFromErrno(lock.error()));
+            const bool pending = lock.locked() && journalPending(lock.fd(), where.file);
+            if (!pending || settled) {
+                if (pending)
+                    source.file = journalledContent(where.file);
+                ParsedHive entry;
+                const LONG rc = loadHive(hive, source, entry);
+                root = std::move(entry.root);
+                return rc;
+            }
+        }
+        settleJournal(where.file);
+    }
 }
 
 LONG readHive(HiveId hive, FunctionRef<LONG(const HiveKey& root)> use) {
@@ -371,7 +347,7 @@ struct HiveInChange {
     explicit HiveInChange(const HiveChange& c) : change(&c) {}
     const HiveChange* change;
     HiveLocation where;
-    std::unique_ptr<FolderLock> lock;
+    std::shared_ptr<FolderLock> lock;
     ParsedHive before; // what memory held, to go back there when nothing changes
     std::shared_ptr<HiveKey> root;
     bool changed = false;
@@ -379,17 +355,42 @@ struct HiveInChange {
     std::unique_ptr<Replacement> replacement;
 };
 
-// Locks the hive for writing, making its folder first when it is missing.
-LONG lockForChange(HiveInChange& h) {
-    if (!mayChangeHive(h.change->hive))
-        return static_cast<LONG>(ERROR_ACCESS_DENIED);
-    h.where = hiveLocation(h.change->hive);
-    if (const LONG made = makeFolder(h.where); made != static_cast<LONG>(ERROR_SUCCESS))
-        return made;
-    h.lock = std::make_unique<FolderLock>(h.where.folder, true);
-    if (!h.lock->locked())
-        return errnoCode();
-    return static_cast<LONG>(ERROR_SUCCESS);
+// Locks every hive for writing, making its folder first when it is missing, with no journal left
+// beside any: one that a killed writer left is settled first, with the locks let go meanwhile.
+// What a killed writer of a single hive left goes.
+LONG lockForChange(std::vector<HiveInChange>& hives) {
+    std::vector<std::string> folders;
+    for (HiveInChange& h : hives) {
+        if (!mayChangeHive(h.change->hive))
+            return static_cast<LONG>(ERROR_ACCESS_DENIED);
+        h.where = hiveLocation(h.change->hive);
+        if (const LONG made = makeFolder(h.where); made != static_cast<LONG>(ERROR_SUCCESS))
+            return made;
+        folders.push_back(h.where.folder);
+    }
+    // A journal written again at once by another killed writer is met at most a few times.
+    for (int round = 0; round < 3; ++round) {
+        const auto locks = lockFolders(folders, true);
+        std::vector<std::string> pending;
+        for (std::size_t i = 0; i < hives.size(); ++i) {
+            if (!locks[i]->locked())
+                return static_cast<LONG>(errorFromErrno(locks[i]->error()));
+            hives[i].lock = locks[i];
+            if (journalPending(locks[i]->fd(), hives[i].where.file))
+                pending.push_back(hives[i].where.file);
+        }
+        if (pending.empty()) {
+            for (HiveInChange& h : hives)
+                removeLeftovers(h.where.file);
+            return static_cast<LONG>(ERROR_SUCCESS);
+        }
+        for (HiveInChange& h : hives)
+            h.lock.reset();
+        for (const std::string& file : pending)
+            if (const LONG rc = settleJournal(file); rc != static_cast<LONG>(ERROR_SUCCESS))
+                return rc;
+    }
+    return static_cast<LONG>(ERROR_SHARING_VIOLATION);
 }
 
 // The hive's keys to change: the remembered ones where they are when nobody else holds them
@@ -402,6 +403,26 @@ LONG keysToChange(HiveInChange& h) {
     return static_cast<LONG>(ERROR_SUCCESS);
 }
 
+// Puts the written files in place: one by a rename, several as one change through journals.
+LONG placeAll(std::vector<HiveInChange>& hives) {
+    std::vector<HiveInChange*> changed;
+    for (HiveInChange& h : hives)
+        if (h.changed)
+            changed.push_back(&h);
+    if (changed.empty())
+        return static_cast<LONG>(ERROR_SUCCESS);
+    if (changed.size() == 1)
+        return changed.front()->replacement->place(changed.front()->lock->fd());
+    std::vector<JournalledHive> together;
+    for (const HiveInChange* h : changed)
+        together.push_back({h->where.file, h->where.fileMode, h->lock->fd()});
+    const LONG rc = replaceTogether(together);
+    if (rc == static_cast<LONG>(ERROR_SUCCESS))
+        for (HiveInChange* h : changed)
+            h->replacement->placedTogether();
+    return rc;
+}
+
 } // namespace
 
 LONG changeHives(const std::vector<HiveChange>& changes) {
@@ -412,9 +433,8 @@ LONG changeHives(const std::vector<HiveChange>& changes) {
     std::sort(hives.begin(), hives.end(), [](const HiveInChange& a, const HiveInChange& b) {
         return a.change->hive == HiveId::Machine && b.change->hive != HiveId::Machine;
     });
-    for (HiveInChange& h : hives)
-        if (const LONG rc = lockForChange(h); rc != static_cast<LONG>(ERROR_SUCCESS))
-            return rc;
+    if (const LONG rc = lockForChange(hives); rc != static_cast<LONG>(ERROR_SUCCESS))
+        return rc;
     LONG result = static_cast<LONG>(ERROR_SUCCESS);
     for (HiveInChange& h : hives) {
         if (result == static_cast<LONG>(ERROR_SUCCESS))
@@ -436,13 +456,12 @@ LONG changeHives(const std::vector<HiveChange>& changes) {
         if (const LONG rc = h.replacement->write(h.text); rc != static_cast<LONG>(ERROR_SUCCESS))
             return rc;
     }
+    if (const LONG rc = placeAll(hives); rc != static_cast<LONG>(ERROR_SUCCESS))
+        return rc;
     for (HiveInChange& h : hives) {
         if (!h.changed)
             continue;
-        FileIdentity identity;
-        if (const LONG rc = h.replacement->place(h.lock->fd(), identity);
-            rc != static_cast<LONG>(ERROR_SUCCESS))
-            return rc;
+        const FileIdentity identity = h.replacement->identity();
         remember(h.change->hive, {h.where.file, identity, settledAt(identity, timeNow()),
                                   std::make_shared<const std::string>(std::move(h.text)), std::move(h.root)});
     }

@@ -68,7 +68,8 @@ struct HiveChange {
 
 // Changes several hives as one: each hive at most once, all locked together (machine first),
 // and every new file written and flushed before the first one replaces its hive. Nothing is
-// written when one change fails.
+// written when one change fails. Two or more hive files are replaced through journals, so that
+// even a kill at any moment leaves all of them changed or none (HiveJournal.h).
 LONG changeHives(const std::vector<HiveChange>& changes);
 
 // Whether the user may change the hive: the mode bits of its folder (or of the nearest folder
@@ -76,6 +77,9 @@ LONG changeHives(const std::vector<HiveChange>& changes);
 // others). The superuser gets no exception: the folder plays the part of the key's access list,
 // so a machine folder without write bits is read-only for everyone.
 bool mayChangeHive(HiveId hive);
+
+// The same for the hive file in folder, which may be another user's.
+bool mayChangeHiveAt(const std::string& folder, const std::string& file);
 
 // Why the hive cannot be read, as "<file>: line <n>: <reason>"; empty when it can.
 std::string describeHiveDamage(HiveId hive);

@@ -44,6 +44,15 @@ BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
     return TRUE;
 }
 
+namespace platform {
+
+std::optional<DWORD> processEndStatus(HANDLE handle) {
+    ProcessObject* process = objectAs<ProcessObject>(handle);
+    return process != nullptr ? process->endStatus() : std::nullopt;
+}
+
+} // namespace platform
+
 namespace platform::testing {
 
 void setExitCodeTranslation(std::function<DWORD(DWORD)> translate) {

@@ -4,6 +4,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <functional>
+#include <optional>
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr DWORD WAIT_OBJECT_0 = 0;
@@ -21,6 +22,16 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // created the reboot-required flag file, give 3010 and 1641 (see RebootRequest.h). FALSE with
 // ERROR_INVALID_HANDLE for a handle that is no process.
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode);
+
+namespace platform {
+
+// The status the process behind handle ended with, as it came to this parent: eight bits, or 128
+// plus the signal number for a process ended by a signal; before any reading of a reboot request
+// (3010 is 194 here, and 0 when the program created the flag file). nullopt while it runs and for a
+// handle that is no process.
+std::optional<DWORD> processEndStatus(HANDLE handle);
+
+} // namespace platform
 
 namespace platform::testing {
 

@@ -1,7 +1,6 @@
 #include "platform/shell/ProcessObject.h"
 
 #include "platform/kernel/LastError.h"
-#include "platform/shell/DescriptorName.h"
 #include "platform/shell/RebootRequest.h"
 
 #include <algorithm>
@@ -33,8 +32,8 @@ int openProcessDescriptor(pid_t pid) {
 
 } // namespace
 
-ProcessObject::ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name, bool rebootFlagBefore)
-    : m_pid(pid), m_rebootFlagBefore(rebootFlagBefore), m_name(std::move(name)) {}
+ProcessObject::ProcessObject(pid_t pid, bool rebootFlagBefore)
+    : m_pid(pid), m_rebootFlagBefore(rebootFlagBefore) {}
 
 ProcessObject::~ProcessObject() {
     reap(WNOHANG);
@@ -54,7 +53,8 @@ bool ProcessObject::reap(int options) {
     }
     if (r == 0)
         return false; // still running
-    m_exitCode = exitCodeOfStatus(exitCodeFromStatus(status), m_rebootFlagBefore);
+    m_endStatus = exitCodeFromStatus(status);
+    m_exitCode = exitCodeOfStatus(*m_endStatus, m_rebootFlagBefore);
     return true;
 }
 
@@ -87,6 +87,11 @@ bool ProcessObject::waitForEnd(DWORD milliseconds) {
 std::optional<DWORD> ProcessObject::exitCode() {
     reap(WNOHANG);
     return m_exitCode;
+}
+
+std::optional<DWORD> ProcessObject::endStatus() {
+    reap(WNOHANG);
+    return m_endStatus;
 }
 
 } // namespace platform

@@ -4,20 +4,15 @@
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelObject.h"
 
-#include <memory>
 #include <optional>
 #include <sys/types.h>
 
 namespace platform {
 
-class DescriptorName;
-
 class ProcessObject : public KernelObject {
 public:
-    // name: what the child reads its program through, kept until the handle closes; may be null.
     // rebootFlagBefore: whether the reboot-required flag file was there before the child started.
-    explicit ProcessObject(pid_t pid, std::unique_ptr<DescriptorName> name = nullptr,
-                           bool rebootFlagBefore = false);
+    explicit ProcessObject(pid_t pid, bool rebootFlagBefore = false);
     // Reaps the child if it has already ended; a running child goes on running.
     ~ProcessObject() override;
     ProcessObject(const ProcessObject&) = delete;
@@ -36,6 +31,9 @@ public:
     // nullopt while it runs.
     std::optional<DWORD> exitCode();
 
+    // The status the child ended with, before a reboot request is read into it; nullopt while it runs.
+    std::optional<DWORD> endStatus();
+
 private:
     // One waitpid with the given options; true when the child has been reaped now or before.
     bool reap(int options);
@@ -43,7 +41,7 @@ private:
     pid_t m_pid;
     bool m_rebootFlagBefore;
     std::optional<DWORD> m_exitCode;
-    std::unique_ptr<DescriptorName> m_name;
+    std::optional<DWORD> m_endStatus;
 };
 
 } // namespace platform

@@ -44,8 +44,7 @@ struct SHELLEXECUTEINFOW {
 // which is looked for in lpDirectory first (the working folder when none is given), then on PATH.
 // A path that this process holds for execution (CreateFileW with GENERIC_EXECUTE, sharing neither
 // writes nor deletion) is not looked up: that open file itself starts, whatever the path names by
-// now. A held script's interpreter reads the held file through a private name ending in the
-// script's own file name ("/dev/fd/N" when the program runs detached).
+// now. A held script's interpreter inherits the descriptor and reads the held file as "/dev/fd/N".
 // A program (ELF or "#!" script with its run bit) opened starts with lpDirectory as its working
 // folder and lpParameters split by the platform's command-line rules; with SEE_MASK_NOCLOSEPROCESS
 // it is a child whose handle comes back in hProcess (close it with CloseHandle), otherwise it runs

@@ -3,9 +3,9 @@
 #include "platform/base/CaseCompare.h"
 #include "platform/base/WideString.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/KernelObject.h"
 #include "platform/kernel/LastError.h"
 #include "platform/shell/CommandLine.h"
-#include "platform/shell/DescriptorName.h"
 #include "platform/shell/ProcessObject.h"
 #include "platform/shell/RebootRequest.h"
 #include "platform/shell/ShellTarget.h"
@@ -102,23 +102,8 @@ std::optional<platform::SpawnRequest> startRequest(Handler handler, const ShellT
     return request;
 }
 
-// The base name of a local path.
-std::string lastPart(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Starts the request; a program asked for with SEE_MASK_NOCLOSEPROCESS becomes a waitable child.
-// A held script is read by its interpreter through a name that leads to the open file; a waitable
-// child gets one named like the script, kept until its handle closes, a detached one the system's
-// "/dev/fd/N".
-bool start(platform::SpawnRequest request, bool keepProcess, SHELLEXECUTEINFOW& info) {
-    std::unique_ptr<platform::DescriptorName> name;
-    if (request.programIsScript) {
-        if (keepProcess)
-            name = platform::DescriptorName::make(request.programDescriptor, lastPart(request.program));
-        request.program = name ? name->path() : std::string();
-    }
+bool start(const platform::SpawnRequest& request, bool keepProcess, SHELLEXECUTEINFOW& info) {
     if (!keepProcess)
         return platform::spawnDetached(request);
     // Looked at before the start, so a flag the child makes at once still counts as its own.
@@ -126,31 +111,38 @@ bool start(platform::SpawnRequest request, bool keepProcess, SHELLEXECUTEINFOW& 
     const auto pid = platform::spawnChild(request);
     if (!pid)
         return false;
-    info.hProcess = platform::makeHandle(
-        std::make_unique<platform::ProcessObject>(*pid, std::move(name), rebootFlagBefore));
+    info.hProcess = platform::makeHandle(std::make_unique<platform::ProcessObject>(*pid, rebootFlagBefore));
     return true;
 }
 
-// A caller that keeps the process handle is starting an installer it has just downloaded, and a
-// downloaded file has no run bit yet. Like the platform, which runs a program by what it is, the
-// shell then gives a program file of the caller's own its owner's run bit.
-void makeOwnProgramRunnable(platform::ShellTarget& target) {
+// A caller that keeps the process handle is starting an installer, and a file it has just
+// downloaded has no run bit yet. Like the platform, which runs a program by what it is, the shell
+// then gives a program file that this process made itself its owner's run bit. Any other file
+// keeps its mode, owner and bytes; a program among them without its run bit is not started (access
+// denied, as the system would say), nor handed on as a document. False with the last error set.
+bool makeOwnProgramRunnable(platform::ShellTarget& target) {
     if (target.kind != TargetKind::Document)
-        return;
+        return true;
+    // A held file is judged and changed through its descriptor, so the file that runs is the one held.
+    platform::UniqueHandle opened;
+    if (target.descriptor < 0)
+        opened.reset(CreateFileW(platform::toWide(target.location).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const int fd = target.descriptor >= 0 ? target.descriptor : platform::fileDescriptor(opened.get());
     struct stat st {};
-    if (target.descriptor >= 0) {
-        // A held file is changed through its descriptor, so the file that runs is the one held.
-        if (!platform::startsLikeAProgram(target.descriptor) || ::fstat(target.descriptor, &st) != 0 ||
-            st.st_uid != ::geteuid() || ::fchmod(target.descriptor, (st.st_mode & 07777) | S_IXUSR) != 0)
-            return;
-        target.kind = TargetKind::Program;
-        return;
+    if (fd < 0 || !platform::startsLikeAProgram(fd) || ::fstat(fd, &st) != 0)
+        return true; // a document, or nothing that could run
+    if (!platform::createdByThisProcess(platform::toWide(target.location), fd)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
     }
-    if (!platform::startsLikeAProgram(target.location) || ::stat(target.location.c_str(), &st) != 0 ||
-        st.st_uid != ::geteuid())
-        return;
-    if (::chmod(target.location.c_str(), (st.st_mode & 07777) | S_IXUSR) == 0)
-        target.kind = TargetKind::Program;
+    if (::fchmod(fd, (st.st_mode & 07777) | S_IXUSR) != 0) {
+        platform::setLastErrorFromErrno();
+        return false;
+    }
+    target.kind = TargetKind::Program;
+    return true;
 }
 
 bool execute(SHELLEXECUTEINFOW& info) {
@@ -158,8 +150,8 @@ bool execute(SHELLEXECUTEINFOW& info) {
     auto target = platform::resolveShellTarget(textOf(info.lpFile), textOf(info.lpDirectory));
     if (!target)
         return false;
-    if (verb == Verb::Open && (info.fMask & SEE_MASK_NOCLOSEPROCESS))
-        makeOwnProgramRunnable(*target);
+    if (verb == Verb::Open && (info.fMask & SEE_MASK_NOCLOSEPROCESS) && !makeOwnProgramRunnable(*target))
+        return false;
     if (!verb) {
         SetLastError(ERROR_NO_ASSOCIATION);
         return false;

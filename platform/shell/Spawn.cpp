@@ -85,17 +85,13 @@ void resetSignals() {
     const int fd = start.descriptor();
     if (fd < 0) {
         ::execve(start.program(), start.argv(), start.envp());
-    } else if (!start.isScript()) {
-        ::execveat(fd, "", start.argv(), start.envp(), AT_EMPTY_PATH);
-    } else {
-        // The interpreter opens the script by name after the exec, so the descriptor stays open.
-        if (::fcntl(fd, F_SETFD, 0) != 0)
-            reportFailure(statusPipe, kStageDescriptors);
-        if (start.program()[0] != 0)
-            ::execve(start.program(), start.argv(), start.envp());
-        else
-            ::execveat(fd, "", start.argv(), start.envp(), AT_EMPTY_PATH);
+        reportFailure(statusPipe, kStageExec);
     }
+    // The system reads a script's "#!" line from the descriptor and hands the interpreter
+    // "/dev/fd/N", which only this process tree can change; the descriptor stays open for it.
+    if (start.isScript() && ::fcntl(fd, F_SETFD, 0) != 0)
+        reportFailure(statusPipe, kStageDescriptors);
+    ::execveat(fd, "", start.argv(), start.envp(), AT_EMPTY_PATH);
     reportFailure(statusPipe, kStageExec);
 }
 

@@ -21,10 +21,9 @@ struct SpawnRequest {
     std::vector<std::string> arguments; // the first one is the program's own name
     std::string workingFolder;          // empty: this process's working folder
     int showCommand = SW_SHOWNORMAL;
-    // An open file to execute in place of program's path, or -1. A program file runs from the
-    // descriptor itself. A script's interpreter reads the script by a name, so the descriptor stays
-    // open in the started process: program is then a name that leads to it (see DescriptorName),
-    // or, when program is empty, the system's "/dev/fd/N" name is used.
+    // An open file to execute in place of program's path, or -1; it runs from the descriptor
+    // itself. A script's interpreter reads it as "/dev/fd/N", so for a script the descriptor stays
+    // open in the started process.
     int programDescriptor = -1;
     bool programIsScript = false;
 };

@@ -30,6 +30,16 @@ openssl::Cms readSignature(HANDLE signatureFile) {
     return cms;
 }
 
+// The signature in signatureFile when it is CMS signed data; null when there is none.
+openssl::Cms readSignedData(HANDLE signatureFile) {
+    if (fileDescriptor(signatureFile) < 0)
+        return nullptr;
+    openssl::Cms cms = readSignature(signatureFile);
+    if (cms && OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+        cms.reset();
+    return cms;
+}
+
 HRESULT chainError(int verifyError) {
     switch (verifyError) {
     case X509_V_ERR_CERT_HAS_EXPIRED:
@@ -125,6 +135,56 @@ HRESULT checkDigest(CMS_ContentInfo* cms, HANDLE file) {
     return CMS_verify(cms, nullptr, nullptr, content.get(), nullptr, flags) == 1 ? S_OK : TRUST_E_BAD_DIGEST;
 }
 
+// The digests code may be signed with: SHA-2 and SHA-3. Collisions of SHA-1 and MD5 can be made,
+// so a signature over either proves nothing about the file; code-signing policies refuse them.
+bool strongDigest(int nid) {
+    switch (nid) {
+    case NID_sha224:
+    case NID_sha256:
+    case NID_sha384:
+    case NID_sha512:
+    case NID_sha512_224:
+    case NID_sha512_256:
+    case NID_sha3_224:
+    case NID_sha3_256:
+    case NID_sha3_384:
+    case NID_sha3_512:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string algorithmName(const ASN1_OBJECT* algorithm) {
+    const int nid = OBJ_obj2nid(algorithm);
+    if (nid == NID_sha1)
+        return "SHA-1";
+    if (nid != NID_undef)
+        return OBJ_nid2sn(nid);
+    char text[128] = {0};
+    OBJ_obj2txt(text, sizeof text, algorithm, 1);
+    return text;
+}
+
+// The first refused digest of the signers: the digest algorithm itself, or the digest that the
+// signature algorithm names (sha1WithRSAEncryption, ecdsa-with-SHA1, ...); empty when all are strong.
+std::string weakDigestOf(CMS_ContentInfo* cms) {
+    STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms);
+    for (int i = 0; signers && i < sk_CMS_SignerInfo_num(signers); ++i) {
+        X509_ALGOR* digest = nullptr;
+        X509_ALGOR* signature = nullptr;
+        CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(signers, i), nullptr, nullptr, &digest, &signature);
+        if (digest == nullptr || !strongDigest(OBJ_obj2nid(digest->algorithm)))
+            return digest != nullptr ? algorithmName(digest->algorithm) : "none";
+        int signatureDigest = NID_undef;
+        if (signature != nullptr &&
+            OBJ_find_sigid_algs(OBJ_obj2nid(signature->algorithm), &signatureDigest, nullptr) == 1 &&
+            signatureDigest != NID_undef && !strongDigest(signatureDigest))
+            return algorithmName(OBJ_nid2obj(signatureDigest));
+    }
+    return {};
+}
+
 // The certificate's common name, or its whole subject on one line without one.
 std::string certificateName(X509* certificate) {
     X509_NAME* subject = X509_get_subject_name(certificate);
@@ -143,10 +203,8 @@ std::string certificateName(X509* certificate) {
 
 std::u16string detachedSignerNames(HANDLE signatureFile) {
     ErrorQueueGuard clearErrors;
-    if (fileDescriptor(signatureFile) < 0)
-        return {};
-    openssl::Cms cms = readSignature(signatureFile);
-    if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+    openssl::Cms cms = readSignedData(signatureFile);
+    if (!cms)
         return {};
     STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms.get());
     CMS_set1_signers_certs(cms.get(), nullptr, 0);
@@ -165,13 +223,23 @@ HRESULT checkDetachedSignature(HANDLE file, HANDLE signatureFile, RevocationScop
     ErrorQueueGuard clearErrors;
     if (fileDescriptor(signatureFile) < 0)
         return TRUST_E_NOSIGNATURE;
-    openssl::Cms cms = readSignature(signatureFile);
-    if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+    openssl::Cms cms = readSignedData(signatureFile);
+    if (!cms)
         return CRYPT_E_BAD_MSG;
     // The chain is checked before the digest, so an untrusted signer costs no pass over the file.
     if (const HRESULT result = checkSigners(cms.get(), revocation); result != S_OK)
         return result;
+    if (!weakDigestOf(cms.get()).empty())
+        return NTE_BAD_ALGID;
     return checkDigest(cms.get(), file);
+}
+
+std::u16string weakSignatureDigest(HANDLE signatureFile) {
+    ErrorQueueGuard clearErrors;
+    openssl::Cms cms = readSignedData(signatureFile);
+    if (!cms)
+        return {};
+    return toWide(weakDigestOf(cms.get()));
 }
 
 } // namespace platform

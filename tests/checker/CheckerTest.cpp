@@ -1,6 +1,7 @@
 // fennick-check, the real program: one fault at a time in a catalogue, a description or a site,
 // each found at its line; clean sites (the demo site among them) pass, locally and online.
 #include "ComponentSite.h"
+#include "PackageDatabases.h"
 #include "RunProgram.h"
 #include "ScopedEnv.h"
 #include "TestAuthority.h"
@@ -79,13 +80,20 @@ protected:
     fs::path machine() const { return m_home.path() / "machine"; }
     fs::path siteFolder() const { return m_site.file("tool.xml").parent_path(); }
 
-    ProgramRun check(const std::vector<std::string>& arguments) const {
-        return testsupport::runProgram(
-            FENNICK_CHECK_BIN, arguments, m_home.path(),
-            {"FENNICK_MACHINE_DIR=" + machine().string(),
-             "XDG_CONFIG_HOME=" + (m_home.path() / "config").string(),
-             "TMPDIR=" + (m_home.path() / "tmp").string(), "LC_ALL=en_US.UTF-8",
-             "http_proxy=", "https_proxy=", "HTTP_PROXY=", "HTTPS_PROXY=", "no_proxy=", "all_proxy="});
+    ProgramRun check(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& extraEnvironment = {}) const {
+        std::vector<std::string> environment{"FENNICK_MACHINE_DIR=" + machine().string(),
+                                             "XDG_CONFIG_HOME=" + (m_home.path() / "config").string(),
+                                             "TMPDIR=" + (m_home.path() / "tmp").string(),
+                                             "LC_ALL=en_US.UTF-8",
+                                             "http_proxy=",
+                                             "https_proxy=",
+                                             "HTTP_PROXY=",
+                                             "HTTPS_PROXY=",
+                                             "no_proxy=",
+                                             "all_proxy="};
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        return testsupport::runProgram(FENNICK_CHECK_BIN, arguments, m_home.path(), environment);
     }
 
     // The catalogue in the working folder, naming the site; the description and the signed
@@ -140,8 +148,31 @@ std::vector<FaultCase> faultCases() {
                 "and fil",
          1, "1 error, 0 warnings"},
         {"unknown condition type", "", "", "type=\"registry\"", "type=\"regestry\"", nullptr,
-         desc + "3: error: unknown type \"regestry\" (registry, filesystem): Fennick ignores the condition",
+         desc +
+             "3: error: unknown type \"regestry\" (registry, filesystem, package, file): Fennick ignores the "
+             "condition",
          1, "1 error, 0 warnings"},
+        {"package condition without name", "", "",
+         R"(type="registry" check="value" path="HKEY_LOCAL_MACHINE\SOFTWARE\Vendor\Tool" name="Version")",
+         R"(type="package" check="value")", nullptr,
+         desc + "3: error: package condition without name: it never holds", 1, "1 error, 0 warnings"},
+        {"relative file path", "", "",
+         R"(type="registry" check="value" path="HKEY_LOCAL_MACHINE\SOFTWARE\Vendor\Tool")",
+         R"(type="file" check="value" path="etc/os-release")", nullptr,
+         desc + "3: error: file path \"etc/os-release\" is neither absolute nor under ~/: the condition "
+                "never holds",
+         1, "1 error, 0 warnings"},
+        {"unknown compare", "", "", "operator=\"gte\"", "operator=\"gte\" compare=\"versions\"", nullptr,
+         desc + "3: error: unknown compare \"versions\" (version): Fennick compares as text", 1,
+         "1 error, 0 warnings"},
+        {"compare on a check that compares nothing", "", "", "check=\"value\"",
+         "check=\"any\" compare=\"version\"", nullptr,
+         desc + "3: warning: compare=\"version\" on a check that compares nothing", 0, "0 errors, 1 warning"},
+        {"filesystem condition", "", "", "type=\"registry\"", "type=\"filesystem\"", nullptr,
+         desc +
+             "3: warning: filesystem conditions are not tested: this one always holds (type=\"file\" tests a "
+             "path)",
+         0, "0 errors, 1 warning"},
         {"unknown check", "", "", "check=\"value\"", "check=\"exists\"", nullptr,
          desc + "3: error: unknown check \"exists\" (any, value, none): Fennick treats it as none", 1,
          "1 error, 0 warnings"},
@@ -321,6 +352,47 @@ TEST_F(CheckerTest, MachineSaysWhatFennickWouldDoHere) {
     EXPECT_TRUE(reports(run,
                         "note: component \"Tool\": every condition holds here, so Fennick would count it as "
                         "present"));
+}
+
+TEST_F(CheckerTest, MachineSaysWhatEachConditionReadsHere) {
+    testsupport::PrivatePackageDatabases databases(testsupport::PrivatePackageDatabases::Family::Dpkg);
+    databases.addDpkg("fennick-probe", "1.2.10-1");
+    const fs::path release = m_home.path() / "os-release";
+    testsupport::writeFileBytes(release, "NAME=\"Probe OS\"\nVERSION_ID=\"22.04\"\n");
+    const std::string conditions =
+        "<condition type=\"file\" path=\"" + release.string() +
+        "\" name=\"VERSION_ID\" check=\"value\" operator=\"gte\" value=\"22.04\" compare=\"version\"/>\n"
+        "  <condition type=\"package\" name=\"fennick-probe\" check=\"value\" operator=\"gte\" "
+        "value=\"1.2\"/>\n"
+        "  <condition type=\"package\" name=\"fennick-absent\"/>";
+    writeSite(
+        kCatalogue,
+        replaced(
+            kDescription,
+            R"(<condition type="registry" check="value" path="HKEY_LOCAL_MACHINE\SOFTWARE\Vendor\Tool" name="Version" value="1.0" operator="gte"/>)",
+            conditions));
+    if (!FENNICK_READS_DPKG)
+        GTEST_SKIP() << "this build reads no dpkg status";
+    const ProgramRun run =
+        check({"Prerequisites.xml", "--site", siteFolder().string(), "--machine"}, databases.environment());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(reports(run, "/tool.xml:3: note: condition 1, file \"" + release.string() +
+                                 "\" key \"VERSION_ID\": reads \"22.04\"; it holds"));
+    EXPECT_TRUE(reports(run, "/tool.xml:4: note: condition 2, package \"fennick-probe\": installed, version "
+                             "\"1.2.10-1\" (dpkg status); it holds"));
+    EXPECT_TRUE(reports(run,
+                        "/tool.xml:5: note: condition 3, package \"fennick-absent\": not installed; it does "
+                        "not hold"));
+    EXPECT_TRUE(
+        reports(run, "note: component \"Tool\": a condition fails here, so Fennick would install it"));
+    EXPECT_EQ(run.output.find("Fennick: "), std::string::npos) << "the checker's notes say it all";
+
+    testsupport::writeFileBytes(release, "VERSION_ID=22.4~beta\n");
+    const ProgramRun older =
+        check({"Prerequisites.xml", "--site", siteFolder().string(), "--machine"}, databases.environment());
+    EXPECT_TRUE(reports(older, "note: condition 1, file \"" + release.string() +
+                                   "\" key \"VERSION_ID\": reads \"22.4~beta\"; it does not hold"));
+    EXPECT_EQ(older.output.find("condition 2"), std::string::npos) << "Fennick reads no further";
 }
 
 TEST_F(CheckerTest, TheDemoSitePasses) {

@@ -53,6 +53,8 @@ public:
     // The files left in the temporary folder besides the trace file.
     std::vector<std::string> leftoverFiles() const;
     const testsupport::FixtureServer& server() const { return *m_server; }
+    // The authority the site's machine trusts, which signed the site's installers.
+    const testsupport::TestAuthority& authority() const { return m_authority; }
     std::vector<std::string> environment() const;
 
 private:

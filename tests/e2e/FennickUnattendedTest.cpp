@@ -2,6 +2,7 @@
 // display exists at all and with --passive in a real window; what the installers recorded, the
 // trace, the lines on stderr and the exit status. Also a run that finds no display, and command
 // lines whose words the window toolkit would take for its own.
+#include "ConnectionTestHosts.h"
 #include "DemoSite.h"
 #include "VirtualDisplay.h"
 
@@ -149,6 +150,32 @@ INSTANTIATE_TEST_SUITE_P(Demo, UnattendedDemoRun,
                                                                                        : "Passive") +
                                     std::get<1>(info.param).name;
                          });
+
+TEST(FennickQuietConnectionTest, GivesUpOnEachHostileTestHostAndEndsWithTwo) {
+    DemoSite site;
+    // Host 1 drips its headers, host 2 trickles its five bytes, host 3 never ends its body.
+    const testsupport::FixtureServer hosts(
+        testsupport::testHostsAnswering({"/bytes/5?drip=200", "/trickle/5?every=3000", "/endless"}));
+    std::vector<std::string> overrides = kNoDisplay;
+    overrides.push_back("http_proxy=http://" + hosts.address());
+    overrides.push_back("FENNICK_CONNECTION_TEST_SECONDS=1");
+    const ProgramRun run = site.run({"--quiet", site.catalogue().string()}, overrides);
+
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    const auto& urls = testsupport::connectionTestUrls();
+    for (const std::string& url : {urls[0], urls[1]})
+        EXPECT_TRUE(contains(run.output, "Fennick: " + url +
+                                             ": no complete answer within 1000 ms; the test host counts as "
+                                             "failed\n"))
+            << run.output;
+    const std::string summary = "Fennick: the connection test failed; " + urls[0] +
+                                ": InternetOpenUrl: The operation timed out.; " + urls[1] +
+                                ": InternetReadFile: The operation timed out.; " + urls[2] +
+                                ": the test file is not 5 bytes long\n";
+    EXPECT_TRUE(contains(run.output, summary)) << run.output;
+    EXPECT_TRUE(site.installed().empty());
+    EXPECT_EQ(site.traceLines().back(), "ExitInstance\t\t2");
+}
 
 TEST(FennickQuietOnATerminal, ShowsThePercentageOfEachFileOnItsOwnLine) {
     DemoSite site;

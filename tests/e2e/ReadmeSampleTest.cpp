@@ -1,6 +1,7 @@
 // The README's samples as an author copies them: its catalogue and its description, served by a
 // local site with a signed installer, run through the real Fennick.
 #include "FennickSite.h"
+#include "PackageDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,19 @@ using e2e::FennickSite;
 
 namespace {
 
-// The first xml sample after the heading in the README.
-std::string readmeSample(const std::string& heading) {
+// The xml sample after the heading in the README, the first one or the one index counts to.
+std::string readmeSample(const std::string& heading, int index = 0) {
     std::ifstream in(std::string(FENNICK_SOURCE_DIR) + "/README.md");
     std::stringstream text;
     text << in.rdbuf();
     const std::string readme = text.str();
     const std::size_t section = readme.find("\n" + heading + "\n");
-    const std::size_t begin = readme.find("```xml\n", section);
-    const std::size_t end = readme.find("```", begin + 7);
-    if (section == std::string::npos || begin == std::string::npos || end == std::string::npos)
+    std::size_t begin = readme.find("```xml\n", section);
+    for (int i = 0; i < index && begin != std::string::npos; ++i)
+        begin = readme.find("```xml\n", readme.find("```", begin + 7) + 3);
+    const std::size_t end = begin == std::string::npos ? begin : readme.find("```", begin + 7);
+    if (section == std::string::npos || begin == std::string::npos || end == std::string::npos ||
+        readme.rfind("\n## ", begin) != section)
         throw std::runtime_error("no xml sample under " + heading);
     return readme.substr(begin + 7, end - begin - 7);
 }
@@ -75,3 +79,57 @@ TEST_P(ReadmeSample, InstallsBothComponentsAsShown) {
 INSTANTIATE_TEST_SUITE_P(Languages, ReadmeSample,
                          testing::Values(SampleCase{"de_DE.UTF-8", true}, SampleCase{"en_US.UTF-8", false}),
                          [](const auto& info) { return std::string(info.param.locale).substr(0, 2); });
+
+namespace {
+
+struct LinuxConditionCase {
+    const char* name;
+    int sample;              // which xml sample of "Conditions on Linux"
+    std::string machinePath; // the path the sample names, replaced by a private file
+    std::string presentText; // the file's text, or the package's version, that makes it present
+    std::string missingText; // and one that does not
+};
+
+void PrintTo(const LinuxConditionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadmeConditionOnLinux : public testing::TestWithParam<LinuxConditionCase> {};
+
+} // namespace
+
+TEST_P(ReadmeConditionOnLinux, DecidesAsTheReadmeSays) {
+    const auto& c = GetParam();
+    const std::string condition = readmeSample("## Conditions on Linux", c.sample);
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "present" : "missing");
+        const std::string& text = present ? c.presentText : c.missingText;
+        testsupport::PrivatePackageDatabases databases(testsupport::PrivatePackageDatabases::Family::Dpkg);
+        FennickSite site({{"Probe", "probe", 0}});
+        std::string attributes = condition;
+        if (c.machinePath.empty()) {
+            databases.addDpkg("openjdk-17-jre-headless", text);
+        } else {
+            testsupport::writeFileBytes(site.root() / "machine-file", text);
+            attributes =
+                testsupport::replacedAll(attributes, c.machinePath, (site.root() / "machine-file").string());
+        }
+        const std::string description = testsupport::readFileBytes(site.root() / "site" / "probe.xml");
+        const std::size_t begin = description.find("<condition");
+        const std::size_t end = description.find("/>", begin) + 2;
+        site.put("probe.xml", description.substr(0, begin) + attributes + description.substr(end));
+
+        EXPECT_EQ(site.run({site.catalogue().string()}, databases.environment()), 0) << site.output();
+        EXPECT_EQ(site.installerRuns().size(), present ? 0u : 1u) << text;
+        EXPECT_TRUE(site.diagnostics().empty()) << site.output();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, ReadmeConditionOnLinux,
+    testing::Values(LinuxConditionCase{"PackageAtLeast", 0, "", "17.0.10+7-1~deb12u1", "17.0.7+7-1"},
+                    LinuxConditionCase{"OsReleaseVersionId", 1, "/etc/os-release",
+                                       "NAME=\"Probe\"\nVERSION_ID=\"22.10\"\n", "VERSION_ID=\"9.10\"\n"},
+                    LinuxConditionCase{"FileOfAnEarlierInstaller", 2, "/opt/zentrova/runtime/VERSION",
+                                       "2.10\n", "2.3.9\n"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -575,24 +575,53 @@ void putIntruder(const fs::path& path, const fs::path& recordFolder) {
 
 } // namespace
 
-TEST_F(SequenceTest, TheRunEntryVerifiedOnPathIsTheOneThatStarts) {
-    // The first setup.sh on PATH is signed but has no run bit; a later one runs but is nobody's.
-    // The file checked is the file started: the first, made runnable as the caller's own.
+class RunEntryOnPathTest : public SequenceTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(RunEntryOnPathTest, TheRunEntryVerifiedOnPathIsTheOneThatStartsAndKeepsItsMode) {
+    // The first setup.sh on PATH is signed; a later one runs but is nobody's. The file checked is
+    // the file started: the first, when it has its run bit. Without one it is not this run's
+    // download, so its mode stays as it is and nothing starts.
+    const bool runnable = GetParam();
     TempFolder first, later, intruderRecords;
     writeRecorder(first.path(), "setup.sh", m_records.path());
-    fs::permissions(first.path() / "setup.sh", fs::perms::owner_read | fs::perms::owner_write);
-    m_site.signer().sign(first.path() / "setup.sh");
+    const fs::path setup = first.path() / "setup.sh";
+    const fs::perms mode = runnable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(setup, mode);
+    m_site.signer().sign(setup);
+    const std::string bytes = readFileBytes(setup);
     putIntruder(later.path() / "setup.sh", intruderRecords.path());
     ScopedEnv path("PATH", first.path().string() + ":" + later.path().string() + ":" + std::getenv("PATH"));
     m_site.put("c.xml", "<prerequisite>" + kAbsent + kRun + "</prerequisite>");
+    if (!runnable)
+        m_env.messages.answer(IDCANCEL);
 
-    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), IDOK);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({{"Fixture Tool", "c.xml"}}), runnable ? IDOK : IDABORT);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
 
-    EXPECT_TRUE(m_env.messages.shown().empty());
-    EXPECT_EQ(takeRecords(m_records.path(), 1), std::vector<std::string>{installerRecord("setup.sh")});
+    EXPECT_EQ(
+        takeRecords(m_records.path(), runnable ? 1 : 0, std::chrono::milliseconds(runnable ? 10000 : 0)),
+        runnable ? std::vector<std::string>{installerRecord("setup.sh")} : std::vector<std::string>{});
     EXPECT_EQ(takeRecords(intruderRecords.path(), 0, std::chrono::milliseconds(0)),
               std::vector<std::string>{});
+    EXPECT_EQ(fs::status(setup).permissions(), mode) << "a file outside the run's downloads keeps its mode";
+    EXPECT_EQ(readFileBytes(setup), bytes);
+    if (runnable) {
+        EXPECT_TRUE(m_env.messages.shown().empty());
+        return;
+    }
+    ASSERT_EQ(m_env.messages.shown().size(), 1u);
+    EXPECT_EQ(m_env.messages.shown()[0].mainInstruction, u"Installation Error");
+    EXPECT_EQ(m_env.messages.shown()[0].content, kComponentError + u"The handle is invalid.\r\n");
+    EXPECT_NE(diagnostics.find("Fennick: the installer " + setup.string() +
+                               " could not be started: Access is denied.\n"),
+              std::string::npos)
+        << diagnostics;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunEntryOnPathTest, testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WithItsRunBit" : "WithoutARunBit");
+});
 
 struct SwapCase {
     const char* name;

@@ -199,6 +199,34 @@ TEST(Files, WriteReadAppendAndDelete) {
     EXPECT_FALSE(fs::exists(base.path() / "f.bin"));
 }
 
+TEST(Files, MoveReplacesANameInOneStepOnlyWhenAskedTo) {
+    TempFolder base;
+    auto wide = [&](const char* name) { return platform::toWide((base.path() / name).string()); };
+    writeFileBytes(base.path() / "new", "new");
+    writeFileBytes(base.path() / "old", "old");
+    writeFileBytes(base.path() / "target", "target");
+    fs::create_symlink(base.path() / "target", base.path() / "link");
+
+    EXPECT_FALSE(MoveFileExW(wide("new").c_str(), wide("old").c_str(), MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(readFileBytes(base.path() / "old"), "old");
+
+    EXPECT_TRUE(MoveFileExW(wide("new").c_str(), wide("old").c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(readFileBytes(base.path() / "old"), "new");
+    EXPECT_FALSE(fs::exists(base.path() / "new"));
+
+    // A link in the way is replaced itself; what it points to stays.
+    EXPECT_TRUE(MoveFileExW(wide("old").c_str(), wide("link").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(base.path() / "link")));
+    EXPECT_EQ(readFileBytes(base.path() / "target"), "target");
+
+    EXPECT_FALSE(MoveFileExW(wide("gone").c_str(), wide("other").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(MoveFileExW(wide("link").c_str(), wide("no-folder/x").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
 TEST(FormatMessage, HasTextsInTheUsersLanguage) {
     WCHAR buffer[1024] = {0};
     ScopedEnv lang("LC_ALL", "de_AT.UTF-8");

@@ -1,4 +1,5 @@
 // The shell stand-in: starting installers and waiting for them, and the verbs of the plain call.
+#include "NameRacer.h"
 #include "RecordingProgram.h"
 #include "ScopedEnv.h"
 
@@ -84,21 +85,63 @@ TEST_F(ShellTest, StartsAnInstallerFromTheWorkingFolderWithItsParametersAndExitC
                                          m_work, "5")});
 }
 
-TEST_F(ShellTest, ADownloadedInstallerWithoutRunBitStartsWhenTheHandleIsKept) {
-    writeRecorder(m_work, "setup.sh", m_records, {.exitCode = 4});
-    fs::permissions(m_work / "setup.sh", fs::perms::owner_read | fs::perms::owner_write);
-    writeFileBytes(m_work / "readme.txt", "not a program");
+// Writes the file as a download does: made afresh by this process.
+void downloadAs(const fs::path& path, const std::string& bytes) {
+    platform::UniqueHandle file(CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.valid());
+    ASSERT_TRUE(WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, nullptr));
+}
+
+constexpr fs::perms kReadWrite =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read; // 0644
+
+TEST_F(ShellTest, AnInstallerThisProcessDownloadedGetsItsRunBitWhenTheHandleIsKept) {
+    writeRecorder(m_root.path(), "recorder.sh", m_records, {.exitCode = 4});
+    const std::string script = readFileBytes(m_root.path() / "recorder.sh");
+    downloadAs(m_work / "setup.sh", script);
+    fs::permissions(m_work / "setup.sh", kReadWrite);
+    downloadAs(m_work / "readme.txt", "not a program");
 
     EXPECT_EQ(runToEnd(startRequest(u"setup.sh", u"")), 4);
-    EXPECT_TRUE((fs::status(m_work / "setup.sh").permissions() & fs::perms::owner_exec) != fs::perms::none);
+    EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("setup.sh", {}, m_work, "5")});
+    EXPECT_EQ(fs::status(m_work / "setup.sh").permissions(), kReadWrite | fs::perms::owner_exec);
     EXPECT_EQ(runToEnd(startRequest(u"readme.txt", u"")), -1) << "a document still has no process";
     EXPECT_TRUE((fs::status(m_work / "readme.txt").permissions() & fs::perms::owner_exec) == fs::perms::none);
 
     // The plain call, as the launcher makes it, never adds a run bit: the script goes to xdg-open.
-    writeRecorder(m_work, "other.sh", m_records);
-    fs::permissions(m_work / "other.sh", fs::perms::owner_read | fs::perms::owner_write);
+    downloadAs(m_work / "other.sh", script);
+    fs::permissions(m_work / "other.sh", kReadWrite);
     ShellExecuteW(nullptr, u"open", wide(m_work / "other.sh").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    EXPECT_TRUE((fs::status(m_work / "other.sh").permissions() & fs::perms::owner_exec) == fs::perms::none);
+    EXPECT_EQ(fs::status(m_work / "other.sh").permissions(), kReadWrite);
+}
+
+// A program file this process did not make, here or in any folder, held or not: its mode, owner
+// and bytes stay as they are, and without its run bit it does not start.
+TEST_F(ShellTest, SomebodyElsesProgramWithoutRunBitIsNeitherChangedNorStarted) {
+    writeRecorder(m_root.path(), "recorder.sh", m_records);
+    const std::string script = readFileBytes(m_root.path() / "recorder.sh");
+    downloadAs(m_work / "replaced.sh", "#!/bin/sh\nexit 0\n"); // made here, then put aside for another
+    fs::rename(m_work / "replaced.sh", m_work / "aside.sh");
+    for (const fs::path& file : {m_work / "setup.sh", m_bin / "tool.sh", m_work / "replaced.sh"}) {
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(file.filename().string() + (held ? ", held" : ""));
+            writeFileBytes(file, script);
+            fs::permissions(file, kReadWrite, fs::perm_options::replace);
+            platform::UniqueHandle hold;
+            if (held)
+                hold.reset(CreateFileW(wide(file).c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+            SHELLEXECUTEINFOW info = startRequest(wide(file), u"");
+            EXPECT_FALSE(ShellExecuteExW(&info));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+            EXPECT_EQ(info.hProcess, nullptr);
+            EXPECT_EQ(fs::status(file).permissions(), kReadWrite);
+            EXPECT_EQ(readFileBytes(file), script);
+        }
+    }
+    EXPECT_EQ(takeRecords(m_records, 0, std::chrono::milliseconds(200)), std::vector<std::string>{})
+        << "neither started nor handed to xdg-open";
 }
 
 TEST_F(ShellTest, FindsAProgramOnPathAndReportsHowItEnded) {
@@ -244,15 +287,18 @@ TEST_F(ShellTest, WithoutAProcessHandleTheProgramRunsDetachedAndLeavesNoChild) {
 }
 
 // A file held open for execution is what starts under its path, whatever the path names by then:
-// a waitable script sees its own file name, a detached one the system's name of its descriptor;
-// the private name of a waitable script goes with its process handle.
+// a script's interpreter reads it as the system's name of the descriptor, waitable or detached,
+// and no other name is made for it.
 TEST_F(ShellTest, AHeldFileStartsItselfWhateverThePathNamesByThen) {
     const fs::path intruderRecords = makeFolder("intruder-records");
     const fs::path tmp = makeFolder("tmp");
     ScopedEnv tmpdir("TMPDIR", tmp.string());
     for (const bool keepProcess : {true, false}) {
         SCOPED_TRACE(keepProcess ? "waitable" : "detached");
-        writeRecorder(m_work, "setup.sh", m_records, {.exitCode = 3});
+        writeScript(m_work / "setup.sh", "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " +
+                                             (m_records / "started.part").string() + "\nmv " +
+                                             (m_records / "started.part").string() + " " +
+                                             (m_records / "started.rec").string() + "\nexit 3\n");
         platform::UniqueHandle held(CreateFileW(wide(m_work / "setup.sh").c_str(),
                                                 GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ, nullptr,
                                                 OPEN_EXISTING, 0, nullptr));
@@ -260,28 +306,19 @@ TEST_F(ShellTest, AHeldFileStartsItselfWhateverThePathNamesByThen) {
         writeRecorder(m_root.path(), "intruder.sh", intruderRecords, {.exitCode = 9});
         fs::rename(m_root.path() / "intruder.sh", m_work / "setup.sh");
 
-        SHELLEXECUTEINFOW info = startRequest(wide(m_work / "setup.sh"), u"x");
+        SHELLEXECUTEINFOW info = startRequest(wide(m_work / "setup.sh"), u"x \"y z\"");
         if (keepProcess) {
-            ASSERT_TRUE(ShellExecuteExW(&info));
-            platform::UniqueHandle process(info.hProcess);
-            ASSERT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
-            DWORD code = 0;
-            EXPECT_TRUE(GetExitCodeProcess(process.get(), &code));
-            EXPECT_EQ(code, 3u);
-            EXPECT_EQ(takeRecords(m_records, 1), std::vector{expectedRecord("setup.sh", {"x"}, m_work, "5")});
+            EXPECT_EQ(runToEnd(info), 3);
         } else {
             info.fMask = SEE_MASK_DEFAULT;
             ASSERT_TRUE(ShellExecuteExW(&info));
-            const auto records = takeRecords(m_records, 1);
-            ASSERT_EQ(records.size(), 1u);
-            EXPECT_EQ(
-                records[0].rfind("program=" + std::to_string(platform::fileDescriptor(held.get())) + "\n", 0),
-                0u)
-                << records[0];
         }
+        EXPECT_EQ(takeRecords(m_records, 1),
+                  std::vector<std::string>{"/dev/fd/" + std::to_string(platform::fileDescriptor(held.get())) +
+                                           "\nx\ny z\n"});
         EXPECT_EQ(takeRecords(intruderRecords, 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
     }
-    EXPECT_TRUE(fs::is_empty(tmp)) << "the script's private name is gone with its process handle";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "no name is made for the start";
 
     // Sharing writes or deletion holds nothing: the path is looked up as ever.
     platform::UniqueHandle shared(
@@ -290,6 +327,33 @@ TEST_F(ShellTest, AHeldFileStartsItselfWhateverThePathNamesByThen) {
     ASSERT_TRUE(shared.valid());
     EXPECT_EQ(runToEnd(startRequest(u"setup.sh", u"")), 9);
     EXPECT_EQ(takeRecords(intruderRecords, 1).size(), 1u);
+}
+
+// Another process of the same user re-points, as fast as it can, every name it finds: the held
+// script's own path and whatever lies in the folders of the temporary base. Each
+// start runs the held script, never the intruder.
+TEST_F(ShellTest, AHeldScriptStartsItselfWhileAnotherProcessRePointsEveryName) {
+    const fs::path intruderRecords = makeFolder("intruder-records");
+    const fs::path tmp = makeFolder("tmp");
+    ScopedEnv tmpdir("TMPDIR", tmp.string());
+    writeRecorder(m_work, "setup.sh", m_records, {.exitCode = 3});
+    platform::UniqueHandle held(CreateFileW(wide(m_work / "setup.sh").c_str(), GENERIC_READ | GENERIC_EXECUTE,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
+    writeRecorder(m_root.path(), "intruder.sh", intruderRecords, {.exitCode = 9});
+
+    constexpr std::size_t kStarts = 20;
+    std::vector<long long> codes;
+    NameRacer racer(m_root.path() / "intruder.sh",
+                    {(tmp / "*" / "*").string(), (m_work / "setup.sh").string()});
+    for (std::size_t i = 0; i < kStarts; ++i)
+        codes.push_back(runToEnd(startRequest(wide(m_work / "setup.sh"), u"x")));
+    EXPECT_GT(racer.stop(), 0) << "the racer re-pointed names meanwhile";
+
+    EXPECT_EQ(codes, std::vector<long long>(kStarts, 3));
+    EXPECT_EQ(takeRecords(intruderRecords, 0, std::chrono::milliseconds(0)), std::vector<std::string>{});
+    EXPECT_EQ(takeRecords(m_records, kStarts),
+              std::vector<std::string>(kStarts, expectedRecord("setup.sh", {"x"}, m_work, "5")));
 }
 
 // The plain call for each verb: who receives the file, or the error and nothing started.

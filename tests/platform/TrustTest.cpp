@@ -277,6 +277,40 @@ TEST_F(TrustTest, AcceptsASignatureMadeWithTheOpensslCommand) {
     EXPECT_EQ(verifyTrust(m_installer), TRUST_E_BAD_DIGEST);
 }
 
+// The file opened for reading; the handle closes with the result.
+platform::UniqueHandle openForReading(const fs::path& path) {
+    const std::u16string wide = platform::toWide(path.string());
+    return platform::UniqueHandle(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Signatures made with the openssl command and each digest: SHA-1 and MD5 are refused with their
+// own reason, which the signature names, whatever else is right about it.
+TEST_F(TrustTest, RefusesASignatureWhoseDigestIsWeak) {
+    const TestSigner rsa = m_authority.issueSigner(SignerKind::RsaCodeSigning);
+    const TestSigner ecdsa = m_authority.issueSigner();
+    const struct {
+        const TestSigner* signer;
+        const char* digest;
+        LONG expected;
+        std::u16string weak;
+    } cases[] = {
+        {&rsa, "sha1", NTE_BAD_ALGID, u"SHA-1"},
+        {&rsa, "md5", NTE_BAD_ALGID, u"MD5"},
+        {&ecdsa, "sha1", NTE_BAD_ALGID, u"SHA-1"},
+        {&rsa, "sha256", 0, u""},
+        {&ecdsa, "sha384", 0, u""},
+        {&rsa, "sha512", 0, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digest);
+        c.signer->signWithCommand(m_installer, c.digest);
+        EXPECT_EQ(verifyTrust(m_installer), c.expected) << std::hex << verifyTrust(m_installer);
+        EXPECT_EQ(platform::weakSignatureDigest(openForReading(signature()).get()), c.weak);
+    }
+    EXPECT_EQ(platform::weakSignatureDigest(INVALID_HANDLE_VALUE), u"");
+}
+
 TEST_F(TrustTest, VerifyLeavesAStateThatCloseReleases) {
     signWith(m_authority.issueSigner());
     TrustRequest request(m_installer);
@@ -352,13 +386,21 @@ std::u16string systemText(LONG code, DWORD language) {
 }
 
 TEST(TrustMessages, EveryResultHasItsOwnTextInEnglishAndGerman) {
-    const LONG codes[] = {TRUST_E_PROVIDER_UNKNOWN, TRUST_E_SUBJECT_FORM_UNKNOWN,
-                          TRUST_E_NOSIGNATURE,      CERT_E_EXPIRED,
-                          CERT_E_UNTRUSTEDROOT,     CERT_E_CHAINING,
-                          CERT_E_REVOKED,           CERT_E_REVOCATION_FAILURE,
-                          CERT_E_WRONG_USAGE,       TRUST_E_NO_SIGNER_CERT,
-                          TRUST_E_CERT_SIGNATURE,   TRUST_E_BAD_DIGEST,
-                          CRYPT_E_BAD_MSG,          E_INVALIDARG};
+    const LONG codes[] = {TRUST_E_PROVIDER_UNKNOWN,
+                          TRUST_E_SUBJECT_FORM_UNKNOWN,
+                          TRUST_E_NOSIGNATURE,
+                          CERT_E_EXPIRED,
+                          CERT_E_UNTRUSTEDROOT,
+                          CERT_E_CHAINING,
+                          CERT_E_REVOKED,
+                          CERT_E_REVOCATION_FAILURE,
+                          CERT_E_WRONG_USAGE,
+                          TRUST_E_NO_SIGNER_CERT,
+                          TRUST_E_CERT_SIGNATURE,
+                          TRUST_E_BAD_DIGEST,
+                          CRYPT_E_BAD_MSG,
+                          NTE_BAD_ALGID,
+                          E_INVALIDARG};
     std::set<std::u16string> seen;
     for (const LONG code : codes) {
         const std::u16string english = systemText(code, 0x0409);
@@ -371,13 +413,6 @@ TEST(TrustMessages, EveryResultHasItsOwnTextInEnglishAndGerman) {
     }
     EXPECT_EQ(systemText(TRUST_E_NOSIGNATURE, 0x0409), u"No signature was found for the file.\r\n");
     EXPECT_EQ(systemText(TRUST_E_NOSIGNATURE, 0x0407), u"Für die Datei wurde keine Signatur gefunden.\r\n");
-}
-
-// The file opened for reading; the handle closes with the result.
-platform::UniqueHandle openForReading(const fs::path& path) {
-    const std::u16string wide = platform::toWide(path.string());
-    return platform::UniqueHandle(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 TEST_F(TrustTest, SignatureNamesItsSignerWhateverTheTrust) {

@@ -51,8 +51,13 @@ void writeRecorder(const fs::path& folder, const std::string& name, const fs::pa
                 "while [ ! -e " +
                 quoted(*options.waitFor) + " ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n";
     }
-    text += "{\n"
-            "  printf 'program=%s\\n' \"${0##*/}\"\n"
+    // A script started from an open file reads it as "/dev/fd/N": the name recorded is then the
+    // name of the file that descriptor is.
+    text += "name=${0##*/}\n"
+            "case $0 in /dev/fd/*) name=$(readlink \"/proc/$$/fd/$name\"); name=${name% (deleted)}; "
+            "name=${name##*/};; esac\n"
+            "{\n"
+            "  printf 'program=%s\\n' \"$name\"\n"
             "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
             "  printf 'cwd=%s\\n' \"$(pwd -P)\"\n"
             "  printf 'show=%s\\n' \"${FENNICK_SHOW_COMMAND-unset}\"\n"

@@ -21,8 +21,8 @@ struct RecorderOptions {
 };
 
 // Writes the program folder/name that leaves one record "<pid>.rec" in recordFolder: a line
-// "program=<its name>", one "arg=<argument>" per argument, "cwd=<working folder>" and
-// "show=<FENNICK_SHOW_COMMAND or unset>".
+// "program=<its name>" (for a script read as "/dev/fd/N", the name of the file behind N), one
+// "arg=<argument>" per argument, "cwd=<working folder>" and "show=<FENNICK_SHOW_COMMAND or unset>".
 void writeRecorder(const std::filesystem::path& folder, const std::string& name,
                    const std::filesystem::path& recordFolder, const RecorderOptions& options = {});
 

@@ -44,7 +44,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
-int waitBounded(pid_t pid, std::chrono::seconds limit) {
+// Waits for the program and returns its exit code, -1 when a signal ended it (which signal is
+// then the signal) or when it ran past limit (it is then killed).
+int waitBounded(pid_t pid, std::chrono::seconds limit, int* signal = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -55,6 +57,8 @@ int waitBounded(pid_t pid, std::chrono::seconds limit) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (signal && WIFSIGNALED(status))
+        *signal = WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -94,22 +98,48 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     const fs::path outputFile = outputFolder.path() / "output";
     const pid_t pid = startProgram(program, arguments, workingFolder, overrides, outputFile.string());
     ProgramRun run;
-    run.exitCode = waitBounded(pid, std::chrono::seconds(30));
+    run.exitCode = waitBounded(pid, std::chrono::seconds(30), &run.signal);
     run.output = readFileBytes(outputFile);
     return run;
 }
 
-ProgramRun runProgramWritingTo(const fs::path& program, const std::vector<std::string>& arguments,
-                               const fs::path& workingFolder, const std::vector<std::string>& overrides,
-                               const fs::path& standardOutput) {
+namespace {
+
+// Runs the program bounded by limit, standard output into outputPath; errors gets what went to
+// standard error. The exit code as waitBounded gives it.
+int runIntoFiles(const fs::path& program, const std::vector<std::string>& arguments,
+                 const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                 const std::string& outputPath, std::string& errors, std::chrono::seconds limit) {
     TempFolder errorFolder;
     const fs::path errorFile = errorFolder.path() / "errors";
     writeFileBytes(errorFile, "");
-    const pid_t pid = startProgram(program, arguments, workingFolder, overrides, standardOutput.string(),
-                                   errorFile.string());
+    const pid_t pid =
+        startProgram(program, arguments, workingFolder, overrides, outputPath, errorFile.string());
+    const int exitCode = waitBounded(pid, limit);
+    errors = readFileBytes(errorFile);
+    return exitCode;
+}
+
+} // namespace
+
+ProgramRun runProgramWritingTo(const fs::path& program, const std::vector<std::string>& arguments,
+                               const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                               const fs::path& standardOutput) {
     ProgramRun run;
-    run.exitCode = waitBounded(pid, std::chrono::seconds(30));
-    run.output = readFileBytes(errorFile);
+    run.exitCode = runIntoFiles(program, arguments, workingFolder, overrides, standardOutput.string(),
+                                run.output, std::chrono::seconds(30));
+    return run;
+}
+
+ProgramRun runProgramApart(const fs::path& program, const std::vector<std::string>& arguments,
+                           const fs::path& workingFolder, const std::vector<std::string>& overrides,
+                           std::string& errors, std::chrono::seconds limit) {
+    TempFolder outputFolder;
+    const fs::path outputFile = outputFolder.path() / "output";
+    ProgramRun run;
+    run.exitCode =
+        runIntoFiles(program, arguments, workingFolder, overrides, outputFile.string(), errors, limit);
+    run.output = readFileBytes(outputFile);
     return run;
 }
 
@@ -147,6 +177,7 @@ ProgramRun runProgramOnTerminal(const fs::path& program, const std::vector<std::
             while (readSome()) {
             }
             run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

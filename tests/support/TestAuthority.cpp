@@ -32,6 +32,9 @@ detail::CertificateProfile signerProfile(SignerKind kind) {
     case SignerKind::NoExtendedUsage:
         profile.extendedUsage = nullptr;
         break;
+    case SignerKind::RsaCodeSigning:
+        profile.rsaKey = true;
+        break;
     }
     return profile;
 }

@@ -19,6 +19,7 @@ enum class SignerKind {
     NotYetValid,        // validity begins tomorrow
     NoCodeSigningUsage, // extended key usage serverAuth only
     NoExtendedUsage,    // no extended key usage at all
+    RsaCodeSigning,     // as CodeSigning, with an RSA key, which signs digests ECDSA has no form for (MD5)
 };
 
 class TestAuthority {

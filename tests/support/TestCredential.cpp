@@ -5,6 +5,7 @@
 #include <ctime>
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 #include <openssl/x509v3.h>
 #include <stdexcept>
 
@@ -43,8 +44,8 @@ void addExtensions(X509* certificate, X509* issuer, const CertificateProfile& pr
     addExtension(certificate, &context, NID_authority_key_identifier, "keyid:always");
 }
 
-Key makeKey() {
-    Key key(EVP_EC_gen("P-256"));
+Key makeKey(bool rsa) {
+    Key key(rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256"));
     if (!key)
         fail("key generation");
     return key;
@@ -63,7 +64,7 @@ std::shared_ptr<const Credential> makeCredential(const std::string& commonName,
                                                  std::shared_ptr<const Credential> issuer,
                                                  const CertificateProfile& profile) {
     auto made = std::make_shared<Credential>();
-    made->key = makeKey();
+    made->key = makeKey(profile.rsaKey);
     made->certificate.reset(X509_new());
     X509* certificate = made->certificate.get();
     if (certificate == nullptr)

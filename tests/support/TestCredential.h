@@ -23,9 +23,11 @@ struct CertificateProfile {
     const char* extendedUsage = nullptr; // e.g. "codeSigning"; null for no such extension
     long validFrom = -3600;
     long validTo = 30L * 24 * 3600;
+    bool rsaKey = false; // an RSA key in place of a P-256 one
 };
 
-// A new P-256 key and a certificate for commonName, self-signed when issuer is null.
+// A new key (P-256, or RSA as the profile asks) and a certificate for commonName, self-signed when issuer is
+// null.
 std::shared_ptr<const Credential> makeCredential(const std::string& commonName,
                                                  std::shared_ptr<const Credential> issuer,
                                                  const CertificateProfile& profile);

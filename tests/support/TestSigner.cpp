@@ -1,8 +1,11 @@
 #include "TestSigner.h"
 
+#include "RunProgram.h"
+#include "ScopedEnv.h"
 #include "TestCredential.h"
 
 #include <openssl/pem.h>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -46,6 +49,24 @@ std::filesystem::path TestSigner::sign(const std::filesystem::path& file, SignOp
                                                    : PEM_write_bio_CMS(out.get(), cms.get())) == 1;
     if (!written)
         detail::fail("writing " + signature.string());
+    return signature;
+}
+
+std::filesystem::path TestSigner::signWithCommand(const std::filesystem::path& file,
+                                                  const std::string& digest) const {
+    const TempFolder keys;
+    const std::filesystem::path certificate = keys.path() / "publisher.pem";
+    const std::filesystem::path key = keys.path() / "publisher.key";
+    writePem(certificate, key);
+    std::filesystem::path signature = file;
+    signature += ".p7s";
+    const ProgramRun run = runProgram("/usr/bin/env",
+                                      {"openssl", "cms", "-sign", "-binary", "-md", digest, "-in",
+                                       file.string(), "-signer", certificate.string(), "-inkey", key.string(),
+                                       "-outform", "DER", "-out", signature.string()},
+                                      keys.path(), {});
+    if (run.exitCode != 0)
+        throw std::runtime_error("openssl cms -sign -md " + digest + " failed: " + run.output);
     return signature;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace testsupport {
 
@@ -26,6 +27,10 @@ public:
     // Signs the file's current bytes into "<file>.p7s" and returns that path. Streams the file,
     // so large fixtures cost no memory.
     std::filesystem::path sign(const std::filesystem::path& file, SignOptions options = {}) const;
+
+    // Signs the file into "<file>.p7s" with the openssl command, as a publisher would:
+    // "openssl cms -sign -binary -md <digest>" with a DER signature.
+    std::filesystem::path signWithCommand(const std::filesystem::path& file, const std::string& digest) const;
 
     // Puts the signer's own certificate into <machineFolder>/trusted-publishers/.
     void trustIn(const std::filesystem::path& machineFolder) const;
