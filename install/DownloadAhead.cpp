@@ -1,6 +1,7 @@
 #include "install/DownloadAhead.h"
 
 #include "app/Diagnostics.h"
+#include "app/FennickApp.h"
 #include "app/WriteLog.h"
 #include "catalogue/LoadPrerequisite.h"
 #include "install/DownloadNames.h"
@@ -142,17 +143,21 @@ std::u16string DownloadAhead::FetchFile(const std::stop_token& stop, const std::
         if (stop.stop_requested() || !m_bInstallerRunning)
             return u"";
         // A name listed twice is fetched once.
-        for (const auto& [name, path] : m_ready)
-            if (path == strPath && !strPath.empty())
-                return path;
+        for (const auto& [name, fetched] : m_ready)
+            if (fetched.strPath == strPath && !strPath.empty())
+                return strPath;
         m_strUnderWay = fileName;
         m_bytesDone = m_bytesTotal = 0;
     }
     std::u16string strFailure = u"the name does not stay in the temporary folder";
+    DownloadFacts facts;
     if (!strPath.empty())
         strFailure = FailureOf([&] {
             DownloadToFile(DownloadAddress(m_strBaseUri, fileName), nullptr, strPath, 0, OnProgress, this,
-                           {.maxBodySize = maxBodySize, .sha256 = strSha256, .stop = stop});
+                           {.maxBodySize = maxBodySize,
+                            .sha256 = strSha256,
+                            .facts = theApp.m_report.Active() ? &facts : nullptr,
+                            .stop = stop});
         });
     if (!strFailure.empty())
         DeleteOwnFile(strPath);
@@ -165,7 +170,7 @@ std::u16string DownloadAhead::FetchFile(const std::stop_token& stop, const std::
         const std::lock_guard<std::mutex> held(m_lock);
         m_strUnderWay.clear();
         if (strFailure.empty())
-            m_ready[fileName] = strPath;
+            m_ready[fileName] = {strPath, facts};
     }
     m_changed.notify_all();
     return strFailure.empty() ? strPath : u"";
@@ -179,7 +184,8 @@ void DownloadAhead::OnProgress(ULONGLONG bytesDone, ULONGLONG bytesTotal, void* 
 }
 
 std::u16string DownloadAhead::Take(const std::u16string& fileName, const std::u16string& strLocalPath,
-                                   const std::u16string& strSha256, const Progress& progress) {
+                                   const std::u16string& strSha256, const Progress& progress,
+                                   DownloadFacts* pFacts) {
     std::u16string strFetched;
     {
         std::unique_lock<std::mutex> lock(m_lock);
@@ -195,7 +201,9 @@ std::u16string DownloadAhead::Take(const std::u16string& fileName, const std::u1
         const auto ready = m_ready.find(fileName);
         if (ready == m_ready.end())
             return u"";
-        strFetched = ready->second;
+        strFetched = ready->second.strPath;
+        if (pFacts != nullptr)
+            *pFacts = ready->second.facts;
         m_ready.erase(ready);
     }
     if (strLocalPath.empty()) {
@@ -232,15 +240,15 @@ void DownloadAhead::Stop() {
         m_worker.request_stop();
         m_worker.join();
     }
-    std::map<std::u16string, std::u16string> unused;
+    std::map<std::u16string, Fetched> unused;
     {
         const std::lock_guard<std::mutex> held(m_lock);
         unused.swap(m_ready);
         m_nIndex = -1;
         m_bInstallerRunning = false;
     }
-    for (const auto& [fileName, strPath] : unused) {
-        DeleteOwnFile(strPath);
+    for (const auto& [fileName, fetched] : unused) {
+        DeleteOwnFile(fetched.strPath);
         Trace(u"DownloadAhead::Release", fileName, u"deleted unused");
     }
     if (!m_strFolder.empty())

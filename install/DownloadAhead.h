@@ -7,6 +7,7 @@
 // takes them at the component's turn. One component ahead at most.
 
 #include "catalogue/COMPONENT.h"
+#include "net/DownloadToFile.h"
 #include "platform/base/WinTypes.h"
 
 #include <condition_variable>
@@ -39,8 +40,10 @@ public:
     // fileName would write) now holding the file fetched ahead, or empty when there is none, its
     // digest is not strSha256 or it cannot be moved there (the sequence then downloads it itself).
     // Waits while it is still being fetched, telling progress (when given) how far it has come.
+    // pFacts, when given, receives what the download engine told of the file's download.
     std::u16string Take(const std::u16string& fileName, const std::u16string& strLocalPath,
-                        const std::u16string& strSha256, const Progress& progress);
+                        const std::u16string& strSha256, const Progress& progress,
+                        DownloadFacts* pFacts = nullptr);
 
     // The turn of component nIndex is over: what was fetched for it and not taken is deleted.
     void Release(int nIndex);
@@ -61,10 +64,14 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_changed;
-    int m_nIndex = -1;                                // the component fetched ahead
-    bool m_bInstallerRunning = false;                 // new downloads may start
-    std::map<std::u16string, std::u16string> m_ready; // file name -> its path in the folder
-    std::u16string m_strUnderWay;                     // the file being fetched; empty for none
+    int m_nIndex = -1;                // the component fetched ahead
+    bool m_bInstallerRunning = false; // new downloads may start
+    struct Fetched {
+        std::u16string strPath; // in the folder
+        DownloadFacts facts;    // taken only for a run's report
+    };
+    std::map<std::u16string, Fetched> m_ready; // by file name
+    std::u16string m_strUnderWay;              // the file being fetched; empty for none
     ULONGLONG m_bytesDone = 0;
     ULONGLONG m_bytesTotal = 0;
 

@@ -13,6 +13,7 @@
 
 class CPrerequisite;
 class DownloadAhead;
+struct DownloadFacts;
 
 class CMainDlg : public CDialog {
 public:
@@ -84,8 +85,9 @@ private:
     DWORD WaitForInstaller(HANDLE hProcess, int nIndex);
     // The local path of fileName fetched ahead and now in place; empty when the run does not
     // download ahead or did not fetch it.
+    // facts receives what the engine told of its download, for the report.
     std::u16string TakeFetchedAhead(const std::u16string& fileName, BOOL bShowProgress,
-                                    const std::u16string& strSha256);
+                                    const std::u16string& strSha256, DownloadFacts& facts);
     // The digest a file entry names for the run entry (the entry downloaded last under its name);
     // empty when none does.
     static std::u16string RunEntryDigest(const CPrerequisite& prerequisite, const WCHAR* szTempPath);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -98,9 +99,27 @@ TEST(FennickDownloadAhead, NextComponentArrivesWhileTheInstallerRuns) {
     site.putInstaller("alpha-setup.sh", "alpha", 0, waitForAnswer(site, "beta-setup.sh.p7s", marker));
     askForDownloadAhead(site);
 
-    EXPECT_EQ(site.run(quietRun(site)), 0) << site.output();
+    const fs::path report = site.root() / "report.json";
+    EXPECT_EQ(site.run(quietRun(site), {"FENNICK_REPORT=" + report.string()}), 0) << site.output();
     EXPECT_EQ(readText(marker), "seen") << "Beta's files were fetched while Alpha's installer ran";
     fs::remove(marker);
+
+    // The report marks the files fetched ahead, and only those; it keeps to its schema.
+    const auto parsed = nlohmann::json::parse(testsupport::readFileBytes(report));
+    ASSERT_EQ(parsed["components"].size(), 2u);
+    for (const auto& file : parsed["components"][0]["files"])
+        EXPECT_FALSE(file.contains("fetchedAhead")) << file;
+    ASSERT_EQ(parsed["components"][1]["files"].size(), 3u);
+    for (const auto& file : parsed["components"][1]["files"]) {
+        EXPECT_EQ(file.value("fetchedAhead", false), true) << file;
+        EXPECT_GT(file["bytes"].get<int>(), 0) << file;
+    }
+    const auto validated = testsupport::runProgram(
+        "/usr/bin/python3",
+        {(fs::path(FENNICK_SOURCE_DIR) / "tests/fixtures/validate_json.py").string(),
+         (fs::path(FENNICK_SOURCE_DIR) / "docs/fennick-report.schema.json").string(), report.string()},
+        fs::current_path(), {});
+    EXPECT_EQ(validated.exitCode, 0) << validated.output;
 
     // Each of Beta's downloads went out once, ahead, and its turn took what had come.
     for (const std::string file : {"beta.xml", "beta-setup.sh", "beta-setup.sh.p7s"})
