@@ -148,6 +148,34 @@ TEST(FennickDownloadAhead, NextComponentArrivesWhileTheInstallerRuns) {
     EXPECT_FALSE(hasLine(lines, "Fennick: downloading ahead: Alpha")) << "nothing runs before the first";
 }
 
+TEST(FennickDownloadAhead, AFileStillOnItsWayIsWaitedForAtItsTurn) {
+    constexpr std::uint64_t kSize = 1'000'000;
+    testsupport::FixtureOptions options;
+    // About 2 s for the whole file: Alpha's installer ends long before it has come.
+    options.routes = {{"/files/beta-big.bin", "/bytes/" + std::to_string(kSize) + "?every=40&step=20000"}};
+    FennickSite site(
+        std::vector<Component>{{"Alpha", "alpha"}, {"Beta", "beta", 0, false, {{"beta-big.bin", ""}}}},
+        options);
+    site.putInstaller("alpha-setup.sh", "alpha", 0, waitForRequest(site, "beta-big.bin"));
+    askForDownloadAhead(site);
+
+    EXPECT_EQ(site.run(quietRun(site)), 0) << site.output();
+    const auto trace = site.traceLines();
+    const std::string taken = "CMainDlg::DownloadFile\t" + site.server().url("/files/") +
+                              " beta-big.bin\talready there: fetched ahead";
+    ASSERT_TRUE(hasLine(trace, taken));
+    // It came in while Beta's turn waited for it, after Beta's step 3 had begun.
+    const auto betaFiles = std::find(trace.rbegin(), trace.rend(), "CMainDlg::ProcessComponent\t(Step 3)\t");
+    const std::size_t fetched = indexOf(trace, "DownloadAhead::Fetch\tbeta-big.bin\tcomplete");
+    ASSERT_LT(fetched, trace.size());
+    EXPECT_GT(fetched, static_cast<std::size_t>(trace.rend() - betaFiles - 1));
+    EXPECT_LT(fetched, indexOf(trace, taken));
+    EXPECT_EQ(requestsEndingIn(site, "beta-big.bin"), 1u)
+        << "the download under way was finished, not begun again";
+    EXPECT_EQ(site.installerRuns().size(), 2u);
+    EXPECT_TRUE(leftovers(site).empty());
+}
+
 TEST(FennickDownloadAhead, ComponentMadePresentLeavesItsFilesUnusedAndDeleted) {
     const fs::path marker = fs::temp_directory_path() / ("fennick-present-" + std::to_string(::getpid()));
     FennickSite site(std::vector<Component>{{"Alpha", "alpha"}, {"Beta", "beta"}, {"Gamma", "gamma"}});
