@@ -37,6 +37,8 @@ public:
 private:
     // Before a value: the comma and line break that separate it from the one before.
     void Separate();
+    // A line break and the indent of the present depth.
+    void NewLine();
     void Open(char bracket);
     void Close(char bracket);
     void Raw(std::string_view text);

@@ -88,7 +88,11 @@ void writeDownloadProgress(bool bNewFile, const std::u16string& text) {
     const std::lock_guard<std::mutex> held(linesLock());
     if (bNewFile)
         endDownloadLine();
-    // Carriage return, the text, and the rest of the terminal line cleared.
-    platform::writeStandardError(u"\r" + prefixedLine(oneLine(text)) + u"\x1b[K");
+    // Carriage return, the text, and the rest of the terminal line cleared (built by appending:
+    // GCC 12 takes the + of a literal and a string for an overlapping copy).
+    std::u16string line(1, u'\r');
+    line += prefixedLine(oneLine(text));
+    line += u"\x1b[K";
+    platform::writeStandardError(line);
     downloadLineOpen() = true;
 }

@@ -1,5 +1,6 @@
 // The file download step: address, local path, stored proxy settings, the engine, and the
 // message when it fails.
+#include "app/BuiltInTexts.h"
 #include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
@@ -124,7 +125,8 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         // before anything is written or fetched, the latter as the platform refuses an invalid name.
         if (NamesTraceFileHere(fileName))
             throw new CTextException(
-                u"", platform::formatWithValue(theApp.GetText(u"E_RESERVED_FILE_NAME_0"), fileName));
+                u"", platform::formatWithValue(theApp.GetText(u"E_RESERVED_FILE_NAME_0"), fileName),
+                platform::formatWithValue(EnglishText(u"E_RESERVED_FILE_NAME_0"), fileName));
         if (strLocalPath.empty()) {
             SetLastError(ERROR_INVALID_NAME);
             throw new CSystemException(u"CreateFile");
@@ -137,10 +139,10 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
             strAddress, settings, strLocalPath, bShowProgress ? DownloadProgressCallback : nullptr, this,
             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit, .sha256 = strSha256});
     } catch (CSystemException* e) {
-        ReportDownloadFailure(strAddress, e->GetMessageText());
+        ReportDownloadFailure(strAddress, e->GetMessageText(), e->GetDiagnosticText());
         throw;
     } catch (CTextException* e) {
-        ReportDownloadFailure(strAddress, e->GetMessageText());
+        ReportDownloadFailure(strAddress, e->GetMessageText(), e->GetDiagnosticText());
         throw;
     } catch (CProxyExpectedException*) {
         // The user learns why the run ends; the failure passes on unchanged.
@@ -154,7 +156,8 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         throw;
     }
     if (!bOk) {
-        ReportDownloadFailure(strAddress, theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
+        ReportDownloadFailure(strAddress, theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"),
+                              EnglishText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
         throw new CTextException(u"", theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
     }
     return strLocalPath;

@@ -1,5 +1,6 @@
 #include "net/DownloadToFile.h"
 
+#include "app/BuiltInTexts.h"
 #include "app/FennickApp.h"
 #include "net/CProxyExpectedException.h"
 #include "net/CSystemException.h"
@@ -29,7 +30,8 @@ constexpr std::size_t kMaxSettingLength = 259;
 // A value that does not fit its buffer is refused, never cut; textKey names the refusal's text.
 void RequireFits(const std::u16string& value, const char16_t* operation, const char16_t* textKey) {
     if (value.size() > kMaxSettingLength)
-        throw new CTextException(operation, theApp.GetText(textKey));
+        throw new CTextException(operation, theApp.GetText(textKey),
+                                 std::u16string(operation) + u": " + EnglishText(textKey));
 }
 
 HINTERNET OpenInternet(const ProxySettings& settings) {
@@ -55,7 +57,12 @@ void CheckConnectedState() {
     const char16_t* text = (flags & INTERNET_CONNECTION_MODEM_BUSY) ? u"INTERNET_CONNECTION_MODEM_BUSY"
                            : (flags & INTERNET_CONNECTION_OFFLINE)  ? u"INTERNET_CONNECTION_OFFLINE"
                                                                     : u"UNKNOWN_ERROR";
-    throw new CTextException(u"InternetGetConnectedState", text);
+    // Whoever reads standard error learns the machine's state, not the call's name.
+    const char16_t* words = (flags & INTERNET_CONNECTION_MODEM_BUSY) ? u"the modem is busy"
+                            : (flags & INTERNET_CONNECTION_OFFLINE)
+                                ? u"this machine is offline: no network interface other than loopback is up"
+                                : u"this machine has no connection of a kind Fennick knows";
+    throw new CTextException(u"InternetGetConnectedState", text, words);
 }
 
 HINTERNET OpenRequest(HINTERNET internet, const std::u16string& url, const TransferRequest& shape) {

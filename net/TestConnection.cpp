@@ -42,7 +42,7 @@ std::u16string AttemptFailure(const std::u16string& strError, BOOL bProxyRequire
 } // namespace
 
 BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expectedSize,
-             std::u16string* errorText, BOOL* proxyRequired) {
+             std::u16string* errorText, BOOL* proxyRequired, std::u16string* diagnosticText) {
     if (proxyRequired != nullptr)
         *proxyRequired = FALSE;
     BOOL result = FALSE;
@@ -55,7 +55,7 @@ BOOL TestUrl(std::u16string url, const ProxySettings* settings, ULONGLONG expect
     try {
         result = RunTakingFailureText(
             [&] { return DownloadToFile(url, settings, u"", expectedSize, nullptr, nullptr, options); },
-            *errorText, 260);
+            *errorText, 260, diagnosticText);
     } catch (CProxyExpectedException* e) {
         if (proxyRequired != nullptr)
             *proxyRequired = TRUE;
@@ -84,16 +84,18 @@ BOOL CFennickApp::TestConnection(BOOL bShowSuccess, const ProxySettings* pSettin
     std::u16string strAttempts; // each failed attempt's address and reason, for standard error
     for (const char16_t* address : kTestAddresses) {
         std::u16string strAttemptError;
+        std::u16string strAttemptDiagnostic;
         BOOL bProxyRequired = FALSE;
-        bOk = TestUrl(address, pSettings, kTestFileSize, &strAttemptError, &bProxyRequired);
+        bOk = TestUrl(address, pSettings, kTestFileSize, &strAttemptError, &bProxyRequired,
+                      &strAttemptDiagnostic);
         if (pbProxyRequired != nullptr)
             *pbProxyRequired = bProxyRequired;
         if (!strAttemptError.empty())
             strError = strAttemptError;
         if (bOk)
             break;
-        strAttempts +=
-            platform::formatString(u"; %s: %s", address, AttemptFailure(strAttemptError, bProxyRequired));
+        strAttempts += platform::formatString(u"; %s: %s", address,
+                                              AttemptFailure(strAttemptDiagnostic, bProxyRequired));
     }
     if (!bOk)
         Diagnose(u"the connection test failed" + strAttempts);

@@ -77,19 +77,24 @@ void TransferBounds::CheckFreeSpace(ULONGLONG received) {
     const ULONGLONG needed = remaining + m_tuning.diskReserve;
     if (space.available >= needed)
         return;
-    const std::u16string text = platform::formatWithValue(
-        platform::formatWithValue(TableText(u"E_NOT_ENOUGH_DISK_SPACE"), NumberText(needed)),
-        NumberText(space.available));
-    FailLeavingNothing(u"WriteFile", text);
+    const auto text = [&](const std::u16string& format) {
+        return platform::formatWithValue(platform::formatWithValue(format, NumberText(needed)),
+                                         NumberText(space.available));
+    };
+    FailLeavingNothing(u"WriteFile", text(TableText(u"E_NOT_ENOUGH_DISK_SPACE")),
+                       text(EnglishText(u"E_NOT_ENOUGH_DISK_SPACE")));
 }
 
 void TransferBounds::FailTooLarge() {
-    FailLeavingNothing(u"InternetReadFile", platform::formatWithValue(TableText(u"E_DOWNLOAD_TOO_LARGE"),
-                                                                      NumberText(m_maxBodySize)));
+    const std::u16string limit = NumberText(m_maxBodySize);
+    FailLeavingNothing(u"InternetReadFile",
+                       platform::formatWithValue(TableText(u"E_DOWNLOAD_TOO_LARGE"), limit),
+                       platform::formatWithValue(EnglishText(u"E_DOWNLOAD_TOO_LARGE"), limit));
 }
 
 // A download over a bound takes back what it wrote.
-void TransferBounds::FailLeavingNothing(const char16_t* operation, const std::u16string& text) {
+void TransferBounds::FailLeavingNothing(const char16_t* operation, const std::u16string& text,
+                                        const std::u16string& english) {
     m_file.Discard();
-    throw new CTextException(operation, text);
+    throw new CTextException(operation, text, std::u16string(operation) + u": " + english);
 }

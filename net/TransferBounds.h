@@ -35,7 +35,9 @@ public:
 private:
     void CheckFreeSpace(ULONGLONG received);
     [[noreturn]] void FailTooLarge();
-    [[noreturn]] void FailLeavingNothing(const char16_t* operation, const std::u16string& text);
+    // english: the text in English, for standard error.
+    [[noreturn]] void FailLeavingNothing(const char16_t* operation, const std::u16string& text,
+                                         const std::u16string& english);
 
     using Clock = std::chrono::steady_clock;
 

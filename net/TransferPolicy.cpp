@@ -68,14 +68,14 @@ ULONGLONG TransferPolicy::Run(const std::function<ULONGLONG()>& tryOnce) {
         } catch (CSystemException* e) {
             if (!m_schedule.Allows(retry) || !RetrySchedule::IsTransient(*e))
                 throw;
-            failure = e->GetMessageText();
+            failure = e->GetDiagnosticText();
             if (m_bounds.TooSlow())
                 detail = m_bounds.SpeedLimitText();
             delete e;
         } catch (CTextException* e) {
             if (!m_schedule.Allows(retry) || !m_serverFailed)
                 throw;
-            failure = e->GetMessageText();
+            failure = e->GetDiagnosticText();
             delete e;
         }
         m_schedule.Announce(m_url, failure, detail, retry);

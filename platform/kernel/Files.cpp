@@ -313,7 +313,10 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The open did not wait for a device or a pipe; their reads and writes wait as they should.
+    // (A regular file's never wait, whatever the flag says: it stays, and costs no call.)
+    if (!S_ISREG(st.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (created)
         rememberCreated(path, st);
     // A file held for execution that nobody may change or delete while it is open is, for this
@@ -504,4 +507,21 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
         return INVALID_FILE_ATTRIBUTES;
     }
     return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    std::vector<char> folder(4096);
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) {
+            platform::setLastErrorFromErrno();
+            return 0;
+        }
+        folder.resize(folder.size() * 2);
+    }
+    const std::u16string wide = platform::toWide(folder.data());
+    if (buffer == nullptr || wide.size() >= size)
+        return static_cast<DWORD>(wide.size() + 1);
+    std::copy(wide.begin(), wide.end(), buffer);
+    buffer[wide.size()] = 0;
+    return static_cast<DWORD>(wide.size());
 }

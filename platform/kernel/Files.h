@@ -84,6 +84,9 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 // stays, under its new name, a file it created (platform::createdByThisProcess).
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags);
 DWORD GetFileAttributesW(LPCWSTR fileName);
+// The working folder into buffer (size units with the terminator): its length, or the size it
+// needs with the terminator when buffer is too small; 0 with the last error set when it is unknown.
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 
 namespace platform {
 

@@ -400,7 +400,15 @@ TEST(FennickReportWriting, APathThatCannotBeWrittenIsOneLineAndChangesNoStatus) 
                                 [&](const std::string& l) { return l.rfind(line, 0) == 0; }),
                   1)
             << run.output;
-        EXPECT_EQ(lines.back().rfind(line, 0), 0u) << "the last line: " << run.output;
+        // The report's line comes last, but for the line that names the trace file of a failed run.
+        ASSERT_FALSE(lines.empty());
+        const bool failed = exitStatus != 0;
+        if (failed) {
+            EXPECT_EQ(lines.back().rfind("Fennick: the run ended with exit status", 0), 0u) << run.output;
+        }
+        ASSERT_GE(lines.size(), failed ? 2u : 1u);
+        EXPECT_EQ(lines[lines.size() - (failed ? 2 : 1)].rfind(line, 0), 0u)
+            << "the last line: " << run.output;
         EXPECT_FALSE(fs::exists(fs::path(missing).parent_path()));
     }
 }
