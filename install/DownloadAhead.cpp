@@ -94,13 +94,17 @@ void DownloadAhead::InstallerStarted(const COMPONENT& component, int nIndex) {
     const DWORD length = GetTempPathW(MAX_PATH, szFolder);
     if (length == 0 || length >= MAX_PATH || PathCombineW(szFolder, szFolder, kFolderName) == nullptr)
         return;
-    // A folder left by a run that was killed serves again; anything else of the name fetches nothing.
+    // A folder left by a run that was killed serves again, emptied of what that run fetched (no
+    // later run would take it, and the folder could never be removed); anything else of the name
+    // fetches nothing.
     const bool bMade = CreateDirectoryW(szFolder, nullptr) != FALSE;
     const DWORD attributes = GetFileAttributesW(szFolder);
     if (!bMade && (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
         Trace(u"DownloadAhead::Fetch", component.strFile, u"not fetched: the folder cannot be made");
         return;
     }
+    if (!bMade)
+        platform::removeFilesIn(szFolder);
     m_strFolder = std::u16string(szFolder) + u"/";
     {
         const std::lock_guard<std::mutex> held(m_lock);

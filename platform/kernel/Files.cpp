@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -539,4 +540,28 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
     std::copy(wide.begin(), wide.end(), buffer);
     buffer[wide.size()] = 0;
     return static_cast<DWORD>(wide.size());
+}
+
+unsigned platform::removeFilesIn(std::u16string_view path) {
+    const int folder = ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
+    // The listing takes its own descriptor; the removals go through the folder's, so a name
+    // another process changes meanwhile can never lead outside it.
+    DIR* listing = ::fdopendir(::dup(folder));
+    unsigned removed = 0;
+    if (listing != nullptr) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            struct stat st {};
+            if (name == "." || name == ".." ||
+                ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+                continue;
+            if (::unlinkat(folder, name.c_str(), 0) == 0)
+                ++removed;
+        }
+        ::closedir(listing);
+    }
+    ::close(folder);
+    return removed;
 }

@@ -116,4 +116,9 @@ bool createdByThisProcess(std::u16string_view path);
 // path names by now.
 bool createdByThisProcess(std::u16string_view path, int fd);
 
+// Removes every entry of the folder at path that is not itself a folder (files, links, pipes),
+// without following a link, the folder itself included in that rule: a folder path that is a
+// link is left as it is. The count of entries removed; 0 when the folder cannot be opened.
+unsigned removeFilesIn(std::u16string_view path);
+
 } // namespace platform

@@ -200,6 +200,18 @@ TEST(FennickDownloadAhead, ComponentMadePresentLeavesItsFilesUnusedAndDeleted) {
     EXPECT_TRUE(leftovers(site).empty());
 }
 
+// A run that was killed leaves its downloads ahead behind; the next run's empties the folder first.
+TEST(FennickDownloadAhead, WhatAKilledRunFetchedAheadIsRemovedByTheNext) {
+    FennickSite site(std::vector<Component>{{"Alpha", "alpha"}, {"Beta", "beta"}});
+    fs::create_directories(site.tempFolder() / "Fennick.ahead");
+    fs::permissions(site.tempFolder(), fs::perms::owner_all);
+    testsupport::writeFileBytes(site.tempFolder() / "Fennick.ahead" / "stale.bin", "left by a killed run\n");
+
+    EXPECT_EQ(site.run(quietRun(site), {"FENNICK_DOWNLOAD_AHEAD=1"}), 0) << site.output();
+    EXPECT_EQ(site.installerRuns().size(), 2u);
+    EXPECT_TRUE(leftovers(site).empty());
+}
+
 struct RetryCase {
     const char* name;
     std::string route; // what the server answers for beta-data.bin
