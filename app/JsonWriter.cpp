@@ -110,6 +110,11 @@ void JsonWriter::Null() {
     Raw("null");
 }
 
+void JsonWriter::Bool(bool value) {
+    Separate();
+    Raw(value ? "true" : "false");
+}
+
 void JsonWriter::Separate() {
     if (m_afterKey) {
         m_afterKey = false;

@@ -29,6 +29,7 @@ public:
     // A number with up to three decimals, written with a full stop in every locale.
     void Number(double value);
     void Null();
+    void Bool(bool value);
 
     // The text written so far, with a final line feed once every object and array is closed.
     const std::string& Text() const { return m_text; }

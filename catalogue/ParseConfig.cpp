@@ -68,6 +68,7 @@ BOOL CMainDlg::ParseConfig() {
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2a)", u"");
     m_strBaseUri = ReadBaseUri(*pDoc);
+    m_bDownloadAhead = ReadDownloadAhead(*pDoc) ? TRUE : FALSE;
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2b)", u"");
     const auto elements = pDoc->getElementsByTagName(u"component");

@@ -4,6 +4,7 @@
 #include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
+#include "install/DownloadAhead.h"
 #include "install/DownloadFailure.h"
 #include "install/DownloadNames.h"
 #include "install/MainDlg.h"
@@ -89,12 +90,35 @@ std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
     return joinedBase + joinedFile;
 }
 
+std::u16string CMainDlg::TakeFetchedAhead(const std::u16string& fileName, BOOL bShowProgress,
+                                          const std::u16string& strSha256, DownloadFacts& facts) {
+    if (!m_pDownloadAhead)
+        return u"";
+    // A file still on its way shows its progress as the download step's own would.
+    m_bFirstProgress = TRUE;
+    DownloadAhead::Progress progress;
+    if (bShowProgress)
+        progress = [this](ULONGLONG bytesDone, ULONGLONG bytesTotal) {
+            DownloadProgressCallback(bytesDone, bytesTotal, this);
+        };
+    return m_pDownloadAhead->Take(fileName, TemporaryFilePath(fileName), strSha256, progress, &facts);
+}
+
 std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress,
                                       const std::u16string& strSha256) {
-    WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName, u"");
+    DownloadFacts aheadFacts;
+    const std::u16string strFetchedAhead = TakeFetchedAhead(fileName, bShowProgress, strSha256, aheadFacts);
+    WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName,
+             strFetchedAhead.empty() ? u"" : u"already there: fetched ahead");
     BOOL bOk = FALSE;
     std::u16string strLocalPath;
     const std::u16string strAddress = CombineUri(baseAddress, fileName);
+    if (!strFetchedAhead.empty()) {
+        if (theApp.m_report.Active())
+            theApp.m_report.AddFile({strAddress, aheadFacts.bytes, aheadFacts.sha256, aheadFacts.retries,
+                                     aheadFacts.seconds, true});
+        return strFetchedAhead;
+    }
     try {
         strLocalPath = TemporaryFilePath(fileName);
         // The trace file's name and a name that would leave the temporary folder are refused

@@ -3,9 +3,11 @@
 #include "app/BuiltInTexts.h"
 #include "app/Diagnostics.h"
 #include "app/FennickApp.h"
+#include "app/ProgressLines.h"
 #include "app/WriteLog.h"
 #include "catalogue/CPrerequisite.h"
 #include "catalogue/LoadPrerequisite.h"
+#include "install/DownloadAhead.h"
 #include "install/DownloadFailure.h"
 #include "install/DownloadNames.h"
 #include "install/MainDlg.h"
@@ -28,6 +30,7 @@
 #include "platform/shell/ShellApi.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -138,6 +141,9 @@ void ShowInstallationError(DWORD dwError) {
 void CMainDlg::Begin() {
     // The run got past every message before its components.
     theApp.m_report.ForgetRunFailure();
+    // Only a run that asks for it downloads ahead; any other is the sequence as it always was.
+    if (DownloadAhead::Wanted(m_bDownloadAhead == TRUE))
+        m_pDownloadAhead = std::make_unique<DownloadAhead>(m_strBaseUri);
     BOOL bFailed = FALSE;
     int nIndex = 0;
     for (const COMPONENT& component : *m_pComponents) {
@@ -146,6 +152,8 @@ void CMainDlg::Begin() {
             break;
         }
     }
+    // The run is over: a download ahead under way stops, and nothing fetched ahead stays.
+    m_pDownloadAhead.reset();
     WriteLog(u"CMainDlg::Begin", u"", u"");
     if (!bFailed)
         EndDialog(IDOK);
@@ -202,7 +210,23 @@ std::u16string CMainDlg::RunEntryDigest(const CPrerequisite& prerequisite, const
     return strDigest;
 }
 
-BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
+DWORD CMainDlg::WaitForInstaller(HANDLE hProcess, int nIndex) {
+    const bool bNextAhead = m_pDownloadAhead && nIndex + 1 < static_cast<int>(m_pComponents->size());
+    if (bNextAhead) {
+        const COMPONENT& next = *std::next(m_pComponents->begin(), nIndex + 1);
+        if (theApp.m_runMode == RunMode::Quiet)
+            writeProgressLine(u"downloading ahead: " + next.strName);
+        m_pDownloadAhead->InstallerStarted(next, nIndex + 1);
+    }
+    const DWORD dwWait = WaitForSingleObject(hProcess, INFINITE);
+    const DWORD dwError = GetLastError();
+    if (bNextAhead)
+        m_pDownloadAhead->InstallerEnded();
+    SetLastError(dwError);
+    return dwWait;
+}
+
+BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite, int nIndex) {
     WCHAR szTempPath[MAX_PATH] = {0};
     GetTempPathW(MAX_PATH, szTempPath);
 
@@ -241,7 +265,7 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     platform::UniqueHandle process(info.hProcess);
     if (info.hProcess == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
-    } else if (WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0) {
+    } else if (WaitForInstaller(process.get(), nIndex) == WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
         if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0) {
             ReportInstallerEnd(process.get(), RunReport::Outcome::Installed);
@@ -306,7 +330,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
                 m_strCurrentPrereq =
                     platform::formatWithValue(StepText(u"L_INSTALLING_0"), component.strName);
                 UpdateTexts();
-                bResult = RunInstaller(*pPrerequisite);
+                bResult = RunInstaller(*pPrerequisite, nIndex);
             }
         }
     }
@@ -322,6 +346,9 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
             DeleteFileW(removal.front().c_str());
         removal.pop_front();
     }
+    // So do the files fetched ahead for it that it did not take (it was present, or failed first).
+    if (m_pDownloadAhead)
+        m_pDownloadAhead->Release(nIndex);
 
     // Step 6: the end.
     Trace(u"(Step 6)");

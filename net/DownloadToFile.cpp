@@ -224,6 +224,8 @@ BOOL DownloadToFile(std::u16string url, const ProxySettings* settings, std::u16s
         settings = &*stored;
     }
 
+    const platform::InternetStopScope stopScope(options.stop);
+
     // 2.-3. Internet handle and connection state.
     UniqueInternetHandle internet(OpenInternet(*settings));
     CheckConnectedState();

@@ -4,6 +4,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 
 class ProxySettings;
@@ -41,6 +42,9 @@ struct DownloadOptions {
     // The most time a request may take, from its opening to the end of its body; past it the try
     // fails as a time-out. 0: none.
     std::chrono::milliseconds timeLimit{0};
+    // A request to stop ends the download at once, also in a pause between tries, with the
+    // failure of the call it stopped (ERROR_INTERNET_OPERATION_CANCELLED); what was written stays.
+    std::stop_token stop = {};
 };
 
 // The bound of a component description: ample for any, small enough to hold in memory.

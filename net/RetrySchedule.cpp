@@ -3,9 +3,11 @@
 #include "app/Diagnostics.h"
 
 #include "platform/base/TextFormat.h"
+#include "platform/inet/Internet.h"
 #include "platform/kernel/InternetErrors.h"
 
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 std::chrono::milliseconds RetrySchedule::PauseBefore(int retry) const {
     return m_tuning.retryPause * (1 << (retry - 1));
@@ -20,7 +22,11 @@ void RetrySchedule::Announce(const std::u16string& url, const std::u16string& fa
     line += platform::formatString(u"; retry %d of %d in %u ms", retry, kMaxRetries,
                                    static_cast<unsigned long long>(pause.count()));
     Diagnose(line);
-    std::this_thread::sleep_for(pause);
+    // A stop of the download (see DownloadOptions::stop) ends the pause, and the next try fails at once.
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock<std::mutex> lock(mutex);
+    woken.wait_for(lock, platform::currentInternetStop(), pause, [] { return false; });
 }
 
 bool RetrySchedule::IsTransient(const CSystemException& failure) {

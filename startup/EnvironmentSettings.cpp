@@ -32,6 +32,9 @@ constexpr ENVIRONMENT_SETTING kSettings[] = {
      "the flag file an installer creates to ask for a reboot"},
     {"FENNICK_REPORT", "none",
      "a file every run (also one that ends early) replaces with a JSON report of what it did"},
+    {"FENNICK_DOWNLOAD_AHEAD", "none (the catalogue decides)",
+     "1: the next component downloads while an installer runs, 0: never; otherwise the catalogue's "
+     "downloadAhead decides"},
     {"FENNICK_RETRY_PAUSE_SECONDS", "1",
      "the pause before the first retry of a download; each further one doubles it"},
     {"FENNICK_STALL_SECONDS", "60", "silence that counts as a broken connection"},

@@ -110,7 +110,12 @@ void CurlExchange::waitForBody() {
 
 template <class Done> void CurlExchange::drive(Done done) {
     m_lastActivity = Clock::now();
+    // A stop from another thread ends the poll below at once.
+    const std::stop_token& stop = currentInternetStop();
+    const std::stop_callback wake(stop, [this] { curl_multi_wakeup(m_multi); });
     while (!done() && !m_ended) {
+        if (stop.stop_requested())
+            return end(ERROR_INTERNET_OPERATION_CANCELLED);
         // A body that never stops, however fast, ends when the request's time is up.
         if (m_deadline && Clock::now() >= *m_deadline)
             return end(ERROR_INTERNET_TIMEOUT);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,23 @@ private:
 } // namespace platform
 
 namespace platform {
+
+// While it lives, the internet calls of the calling thread end as soon as stop is requested (from
+// any thread): a wait for an answer or for body bytes fails at once, and so does every later open
+// or send, with ERROR_INTERNET_OPERATION_CANCELLED. Scopes nest; the inner one holds while it lives.
+class InternetStopScope {
+public:
+    explicit InternetStopScope(std::stop_token stop);
+    ~InternetStopScope();
+    InternetStopScope(const InternetStopScope&) = delete;
+    InternetStopScope& operator=(const InternetStopScope&) = delete;
+
+private:
+    std::stop_token m_outer;
+};
+
+// The stop of the calling thread's innermost scope; one that is never requested without a scope.
+const std::stop_token& currentInternetStop();
 
 // The most body bytes a request buffers, whatever the body's size.
 constexpr DWORD kInternetBufferSize = 256 * 1024;

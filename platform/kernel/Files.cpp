@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,21 @@ std::unordered_map<std::string, CreatedFile> g_createdFiles;
 void rememberCreated(const std::string& path, const struct stat& st) {
     const std::lock_guard<std::mutex> lock(g_createdMutex);
     g_createdFiles[path] = {st.st_dev, st.st_ino};
+}
+
+// A created file that has a new name keeps its record under that name; the old name is no
+// longer its.
+void moveCreated(const std::string& from, const std::string& to, const struct stat& st) {
+    const std::lock_guard<std::mutex> lock(g_createdMutex);
+    const auto created = g_createdFiles.find(from);
+    const bool ours = created != g_createdFiles.end() && created->second.device == st.st_dev &&
+                      created->second.inode == st.st_ino;
+    if (created != g_createdFiles.end())
+        g_createdFiles.erase(created);
+    if (ours)
+        g_createdFiles[to] = {st.st_dev, st.st_ino};
+    else
+        g_createdFiles.erase(to);
 }
 
 // Whether st is the regular file this process created under path.
@@ -397,22 +413,59 @@ BOOL FlushFileBuffers(HANDLE file) {
     return TRUE;
 }
 
-BOOL DeleteFileW(LPCWSTR fileName) {
-    if (fileName == nullptr || *fileName == 0) {
+namespace {
+
+// The native path of a name a call was given; false (path not found) for a null or empty name.
+bool givenPath(LPCWSTR name, std::string& path) {
+    if (name == nullptr || *name == 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
+        return false;
     }
-    const std::string path = platform::nativePath(fileName);
+    path = platform::nativePath(name);
+    return true;
+}
+
+// The call's result: TRUE when the system call succeeded, else FALSE with its error for path.
+BOOL resultFor(int result, const std::string& path) {
+    if (result == 0)
+        return TRUE;
+    setLastErrorForPath(path);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+    std::string path;
+    if (!givenPath(fileName, path))
+        return FALSE;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (::unlink(path.c_str()) != 0) {
-        setLastErrorForPath(path);
+    return resultFor(::unlink(path.c_str()), path);
+}
+
+BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES* security) {
+    std::string path;
+    if (!givenPath(pathName, path))
+        return FALSE;
+    if (security != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return TRUE;
+    const int made = ::mkdir(path.c_str(), 0700);
+    if (made != 0 && errno == EEXIST) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    return resultFor(made, path);
+}
+
+BOOL RemoveDirectoryW(LPCWSTR pathName) {
+    std::string path;
+    return givenPath(pathName, path) ? resultFor(::rmdir(path.c_str()), path) : FALSE;
 }
 
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
@@ -422,6 +475,8 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
     }
     const std::string from = platform::nativePath(existing);
     const std::string to = platform::nativePath(newName);
+    struct stat moved {};
+    const bool known = ::lstat(from.c_str(), &moved) == 0;
     // rename replaces a name in one step, a link itself and never what it points to.
     const int renamed = (flags & MOVEFILE_REPLACE_EXISTING)
                             ? ::rename(from.c_str(), to.c_str())
@@ -438,6 +493,8 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
             setLastErrorForPath(error == ENOENT && !sourceThere ? from : to);
         return FALSE;
     }
+    if (known)
+        moveCreated(from, to, moved);
     if (flags & MOVEFILE_WRITE_THROUGH) {
         // The new name is on disk once the folder that holds it is.
         const auto slash = to.find_last_of('/');
@@ -483,4 +540,28 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
     std::copy(wide.begin(), wide.end(), buffer);
     buffer[wide.size()] = 0;
     return static_cast<DWORD>(wide.size());
+}
+
+unsigned platform::removeFilesIn(std::u16string_view path) {
+    const int folder = ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
+    // The listing takes its own descriptor; the removals go through the folder's, so a name
+    // another process changes meanwhile can never lead outside it.
+    DIR* listing = ::fdopendir(::dup(folder));
+    unsigned removed = 0;
+    if (listing != nullptr) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            struct stat st {};
+            if (name == "." || name == ".." ||
+                ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+                continue;
+            if (::unlinkat(folder, name.c_str(), 0) == 0)
+                ++removed;
+        }
+        ::closedir(listing);
+    }
+    ::close(folder);
+    return removed;
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <sstream>
+#include <stop_token>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace testsupport;
@@ -176,6 +178,25 @@ struct ResumeCase {
     std::string ifRange;   // the If-Range the second request carries; empty: no Range at all
     bool resumed;          // the second answer carried only the rest
 };
+
+// A stop ends a download in its pause before the next try: no further request, the stop's failure.
+TEST_F(RetryTest, AStopEndsThePauseBeforeTheNextTry) {
+    ScopedEnv longPause{"FENNICK_RETRY_PAUSE_SECONDS", "30"};
+    std::stop_source stop;
+    std::thread stopper([&] {
+        for (int i = 0; i < 500 && m_server.requests().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop.request_stop();
+    });
+    std::string stderrText;
+    const Outcome o = fetch("/status/503", stderrText, {.stop = stop.get_token()});
+    stopper.join();
+    EXPECT_EQ(o.kind, Outcome::System);
+    EXPECT_EQ(o.error, ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_EQ(m_server.requestsFor("/status/503"), 1u);
+    EXPECT_EQ(retryLines(stderrText, m_server.url("/status/503")).size(), 1u) << "the one pause announced";
+}
 
 TEST_F(RetryTest, ACutBodyResumesWhereTheServerAllowsItElseStartsAgain) {
     constexpr std::uint64_t kSize = 3 * kMiB;

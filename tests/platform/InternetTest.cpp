@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <stop_token>
+#include <thread>
 #include <variant>
 
 using testsupport::fixtureBytes;
@@ -424,6 +426,32 @@ TEST_F(Internet, SilenceCountsButASlowSteadyBodyDoesNot) {
     const Body body = readBody(stalled);
     EXPECT_EQ(body.bytes.size(), 1000u);
     EXPECT_EQ(body.error, ERROR_INTERNET_TIMEOUT);
+}
+
+// A stop from another thread ends a wait for a silent server at once, and every send after it.
+TEST_F(Internet, AStopEndsTheWaitsOfItsThread) {
+    FixtureServer server;
+    ScopedTimeouts timeouts(std::chrono::seconds(30), std::chrono::seconds(30));
+    Handle session = openSession();
+    std::stop_source stop;
+    const platform::InternetStopScope scope(stop.get_token());
+    Handle stalled = openUrl(session, server.url("/bytes/5000?stall=1000"));
+    ASSERT_TRUE(stalled);
+    std::thread stopper([&] {
+        // The request is in and its answer has gone silent.
+        for (int i = 0; i < 200 && server.requests().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    const Body body = readBody(stalled);
+    stopper.join();
+    EXPECT_EQ(body.bytes, fixtureBytes(0, 1000));
+    EXPECT_EQ(body.error, ERROR_INTERNET_OPERATION_CANCELLED) << "not the 30 s time-out";
+
+    EXPECT_FALSE(openUrl(session, server.url("/bytes/10")));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_EQ(server.requests().size(), 1u) << "nothing more went out";
 }
 
 // Sets a time option of the session to milliseconds, then reads the body of url: how it ended, and

@@ -57,6 +57,8 @@ public:
     // "127.0.0.1:<port>", for a proxy list.
     std::string address() const;
 
+    // The request log (see tests/fixtures/fixture_server.py), for a program that watches it.
+    const std::filesystem::path& logFile() const { return m_log; }
     // The requests logged so far, in order of arrival.
     std::vector<LoggedRequest> requests() const;
     // Waits (at most timeout) until count requests are logged and all of them are answered.
