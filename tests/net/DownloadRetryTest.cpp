@@ -389,10 +389,11 @@ TEST_F(RetryTest, AFileThatDoesNotFitFailsNamingNeededAndFreeSpaceAndLeavesNothi
     EXPECT_FALSE(fs::exists(file("f")));
     EXPECT_EQ(m_server.waitForRequests(1).size(), 1u) << "no retry";
 
-    // Unannounced: the free space falls below the reserve on the way.
+    // Unannounced: the free space falls below the reserve on the way. The body is far longer than
+    // the 4 MiB it takes, so that other programs freeing space meanwhile cannot let it end first.
     const std::uint64_t reserveMiB = freeSpace(m_dir.path()) / kMiB - 4;
     ScopedEnv reserve("FENNICK_DISK_RESERVE_MB", std::to_string(reserveMiB));
-    o = fetch("/bytes/" + std::to_string(64 * kMiB) + "?mode=chunked", stderrText);
+    o = fetch("/bytes/" + std::to_string(1024 * kMiB) + "?mode=chunked", stderrText);
     ASSERT_EQ(o.kind, Outcome::Text) << platform::toUtf8(o.message);
     EXPECT_NE(
         platform::toUtf8(o.message).find(": " + std::to_string(reserveMiB * kMiB) + " bytes are needed, "),
