@@ -44,9 +44,15 @@ std::string configFor(const fs::path& folder, int port, const std::string& paren
         if (proxy == nullptr)
             throw SquidUnavailable("squid runs as the user \"proxy\", and this machine has none");
         user = "cache_effective_user proxy";
+        // A folder squid cannot take over would keep it from starting: say so rather than skip later.
+        const auto giveToProxy = [&](const fs::path& path) {
+            if (::lchown(path.c_str(), proxy->pw_uid, proxy->pw_gid) != 0)
+                throw SquidUnavailable("its folder " + path.string() +
+                                       " cannot be given to the user \"proxy\"");
+        };
         for (const auto& entry : fs::recursive_directory_iterator(folder))
-            ::lchown(entry.path().c_str(), proxy->pw_uid, proxy->pw_gid);
-        ::lchown(folder.c_str(), proxy->pw_uid, proxy->pw_gid);
+            giveToProxy(entry.path());
+        giveToProxy(folder);
     }
     std::string config = readFileBytes(fs::path(FENNICK_FIXTURES_DIR) / "squid.conf");
     config = replacedAll(config, "@DIR@", folder.string());
