@@ -21,3 +21,7 @@ inline constexpr std::u16string_view BUILTIN_TITLE = u"Tarvena Fennick";
 // whole, and one written before a key existed lacks it: the built-in text in the user's language
 // stands in.
 std::u16string TableText(std::u16string_view key);
+
+// The built-in English text of key, whatever the user's language: for lines on standard error,
+// which are English. The key itself when there is no such text.
+std::u16string EnglishText(std::u16string_view key);

@@ -50,6 +50,10 @@ public:
     // The text for key with its escapes turned into control characters; an unknown key returns itself.
     std::u16string GetText(std::u16string key) const;
 
+    // The text of a step for an unattended run's progress line on stderr: as GetText, but a key
+    // the catalogue's section lacks takes the built-in text of that section's language.
+    std::u16string GetStepText(std::u16string key) const;
+
     // A modal message in task-dialog terms (common-button flags, a TD_*_ICON), owned by the main window;
     // a plain message box when the platform has no task dialog. Returns the pressed button's identifier,
     // or 0 when the task dialog could not be shown. An unattended run shows nothing: the message is
@@ -65,6 +69,8 @@ public:
     int m_nExitCode;
     PFTASKDIALOG m_pfnTaskDialog;
     std::unique_ptr<TEXT_TABLE> m_pTexts;
+    // The language of the texts in the table: the chosen section's win, or the user's language.
+    LANGID m_textsLangId = 0;
 
     // Set by start-up from the command line.
     RunMode m_runMode = RunMode::Ordinary;

@@ -110,6 +110,11 @@ void JsonWriter::Null() {
     Raw("null");
 }
 
+void JsonWriter::Bool(bool value) {
+    Separate();
+    Raw(value ? "true" : "false");
+}
+
 void JsonWriter::Separate() {
     if (m_afterKey) {
         m_afterKey = false;
@@ -120,7 +125,14 @@ void JsonWriter::Separate() {
     if (m_hasMember.back())
         Raw(",");
     m_hasMember.back() = true;
-    Raw("\n" + std::string(2 * m_hasMember.size(), ' '));
+    NewLine();
+}
+
+void JsonWriter::NewLine() {
+    // Built by appending: GCC 12 takes the + of a literal and a string for an overlapping copy.
+    std::string line(1, '\n');
+    line.append(2 * m_hasMember.size(), ' ');
+    Raw(line);
 }
 
 void JsonWriter::Open(char bracket) {
@@ -133,7 +145,7 @@ void JsonWriter::Close(char bracket) {
     const bool hadMember = m_hasMember.back();
     m_hasMember.pop_back();
     if (hadMember)
-        Raw("\n" + std::string(2 * m_hasMember.size(), ' '));
+        NewLine();
     Raw(std::string_view(&bracket, 1));
     if (m_hasMember.empty())
         Raw("\n");

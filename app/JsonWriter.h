@@ -29,6 +29,7 @@ public:
     // A number with up to three decimals, written with a full stop in every locale.
     void Number(double value);
     void Null();
+    void Bool(bool value);
 
     // The text written so far, with a final line feed once every object and array is closed.
     const std::string& Text() const { return m_text; }
@@ -36,6 +37,8 @@ public:
 private:
     // Before a value: the comma and line break that separate it from the one before.
     void Separate();
+    // A line break and the indent of the present depth.
+    void NewLine();
     void Open(char bracket);
     void Close(char bracket);
     void Raw(std::string_view text);

@@ -2,7 +2,15 @@
 
 #include "platform/kernel/StandardError.h"
 
+#include <mutex>
+
 namespace {
+
+// A download ahead tells its lines from a thread of its own: one line is written whole.
+std::mutex& linesLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 // The download line that the next call may still rewrite.
 bool& downloadLineOpen() {
@@ -69,6 +77,7 @@ void endDownloadLine() {
 } // namespace
 
 void writeProgressLine(const std::u16string& text) {
+    const std::lock_guard<std::mutex> held(linesLock());
     endDownloadLine();
     platform::writeStandardError(prefixedLine(oneLine(text)) + u"\n");
 }
@@ -76,9 +85,14 @@ void writeProgressLine(const std::u16string& text) {
 void writeDownloadProgress(bool bNewFile, const std::u16string& text) {
     if (!platform::standardErrorIsTerminal())
         return;
+    const std::lock_guard<std::mutex> held(linesLock());
     if (bNewFile)
         endDownloadLine();
-    // Carriage return, the text, and the rest of the terminal line cleared.
-    platform::writeStandardError(u"\r" + prefixedLine(oneLine(text)) + u"\x1b[K");
+    // Carriage return, the text, and the rest of the terminal line cleared (built by appending:
+    // GCC 12 takes the + of a literal and a string for an overlapping copy).
+    std::u16string line(1, u'\r');
+    line += prefixedLine(oneLine(text));
+    line += u"\x1b[K";
+    platform::writeStandardError(line);
     downloadLineOpen() = true;
 }

@@ -181,6 +181,11 @@ std::string RunReport::Text(int exitStatus, __time64_t endedAt) const {
             json.Number(file.retries);
             json.Key(u"seconds");
             json.Number(file.seconds);
+            // Only a run that downloads ahead has the mark: any other report is as it always was.
+            if (file.fetchedAhead) {
+                json.Key(u"fetchedAhead");
+                json.Bool(true);
+            }
             json.EndObject();
         }
         json.EndArray();

@@ -25,6 +25,8 @@ public:
         std::string sha256; // of the bytes that arrived; empty when it could not be taken
         int retries = 0;
         double seconds = 0;
+        // Fetched while the installer before it ran (its retries and seconds are of that download).
+        bool fetchedAhead = false;
     };
 
     // Active when FENNICK_REPORT names a file; the run starts now.

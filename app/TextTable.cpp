@@ -42,8 +42,12 @@ void FillFromSection(TEXT_TABLE& table, const XmlNode& section) {
 
 namespace {
 
+bool IsBuiltInGerman(LANGID langId) {
+    return (langId & 7) == 7;
+}
+
 void FillBuiltIn(TEXT_TABLE& table, LANGID langId) {
-    const bool german = (langId & 7) == 7;
+    const bool german = IsBuiltInGerman(langId);
     for (const auto& text : BuiltInTexts())
         table[std::u16string(text.key)] = std::u16string(german ? text.german : text.english);
     table[u"TITLE"] = std::u16string(BUILTIN_TITLE);
@@ -84,13 +88,26 @@ void CFennickApp::LoadTexts(std::u16string path) {
         if (bNamed || doc->load(u"Prerequisites.xml")) {
             if (const auto section = ChooseSection(*doc, langId)) {
                 FillFromSection(table, *section);
+                m_textsLangId = static_cast<LANGID>(_wtoi(section->attributeText(u"win").value_or(u"")));
                 ReportMissingKeys(table, bNamed ? path : u"Prerequisites.xml");
             }
         }
     }
-    if (table.empty())
+    if (table.empty()) {
         FillBuiltIn(table, langId);
+        m_textsLangId = langId;
+    }
     CoUninitialize();
+}
+
+std::u16string CFennickApp::GetStepText(std::u16string key) const {
+    if (m_pTexts && !m_pTexts->contains(key)) {
+        const bool german = IsBuiltInGerman(m_textsLangId);
+        for (const auto& builtIn : BuiltInTexts())
+            if (builtIn.key == key)
+                return std::u16string(german ? builtIn.german : builtIn.english);
+    }
+    return GetText(key);
 }
 
 std::u16string CFennickApp::GetText(std::u16string key) const {
@@ -106,6 +123,13 @@ std::u16string CFennickApp::GetText(std::u16string key) const {
     ReplaceAll(result, u"\\n", u"\n");
     ReplaceAll(result, u"\\t", u"\t");
     return result;
+}
+
+std::u16string EnglishText(std::u16string_view key) {
+    for (const auto& builtIn : BuiltInTexts())
+        if (builtIn.key == key)
+            return std::u16string(builtIn.english);
+    return std::u16string(key);
 }
 
 std::u16string TableText(std::u16string_view key) {

@@ -104,6 +104,15 @@ private:
 
 } // namespace
 
+std::u16string TraceFilePath() {
+    WCHAR szTempPath[MAX_PATH] = {0};
+    WCHAR szLogFile[MAX_PATH] = {0};
+    const DWORD length = GetTempPathW(MAX_PATH, szTempPath);
+    if (length == 0 || length >= MAX_PATH || PathCombineW(szLogFile, szTempPath, kTraceFileName) == nullptr)
+        return u"";
+    return szLogFile;
+}
+
 void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
     WCHAR szTempPath[MAX_PATH] = {0};
     const DWORD length = GetTempPathW(MAX_PATH, szTempPath);

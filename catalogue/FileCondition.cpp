@@ -32,11 +32,12 @@ struct FILE_START {
 };
 
 // The file's first bytes, at most kMostRead; with bFirstLine only as far as the block that holds
-// the first line break. nullopt when it cannot be read (a folder, no permission).
+// the first line break. nullopt when it cannot be read (a folder, no permission, or a pipe or a
+// device, whose bytes might never come and are no file's text).
 std::optional<FILE_START> readFileStart(const std::u16string& strPath, bool bFirstLine) {
     platform::UniqueHandle file(CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK)
         return std::nullopt;
     FILE_START start;
     std::string& bytes = start.bytes;

@@ -7,10 +7,37 @@
 
 #include "platform/base/TextFormat.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/Path.h"
 #include "platform/xml/Com.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <vector>
+
+namespace {
+
+// The catalogue read when the command line names none that loads, from the working folder.
+constexpr const char16_t* kDefaultCatalogue = u"Prerequisites.xml";
+
+// Why the catalogue shown as strShown did not load: its parse error with the position, or, for a
+// file that is not there or cannot be opened, "cannot be read" and the reason.
+std::u16string LoadFailureText(platform::XmlParseError error, const std::u16string& strShown) {
+    error.file = strShown;
+    if (error.line == 0 && GetFileAttributesW(error.file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return strShown + u" cannot be read: " + OneLine(error.message);
+    return ParseErrorText(error);
+}
+
+// The full path of a name in the working folder, for a line that says where it was looked for.
+std::u16string InWorkingFolder(const std::u16string& strName) {
+    WCHAR szFolder[MAX_PATH] = {0};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, szFolder);
+    WCHAR szPath[MAX_PATH] = {0};
+    if (length == 0 || length >= MAX_PATH || PathCombineW(szPath, szFolder, strName.c_str()) == nullptr)
+        return strName;
+    return szPath;
+}
+
+} // namespace
 
 BOOL CMainDlg::ParseConfig() {
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 1)", u"");
@@ -20,14 +47,18 @@ BOOL CMainDlg::ParseConfig() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto pDoc = platform::XmlDocument::create();
     const bool bLoaded = pDoc && pDoc->load(strConfig);
-    // A catalogue that is there but broken is worth a word: the fallback would hide it.
-    if (pDoc && !bLoaded && !strConfig.empty() &&
-        GetFileAttributesW(strConfig.c_str()) != INVALID_FILE_ATTRIBUTES)
-        Diagnose(u"the catalogue " + ParseErrorText(pDoc->parseError()) +
-                 u"; reading Prerequisites.xml instead");
-    if (!pDoc || (!bLoaded && !pDoc->load(u"Prerequisites.xml"))) {
+    // The fallback would hide why the named catalogue was not read, so it is said.
+    if (pDoc && !bLoaded && !strConfig.empty())
+        Diagnose(u"the catalogue " + LoadFailureText(pDoc->parseError(), strConfig) + u"; reading " +
+                 kDefaultCatalogue + u" instead");
+    if (!pDoc || (!bLoaded && !pDoc->load(kDefaultCatalogue))) {
+        if (pDoc)
+            Diagnose(u"the catalogue " +
+                     LoadFailureText(pDoc->parseError(), InWorkingFolder(kDefaultCatalogue)));
+        // The file that was looked for last: the named one, or the default when none was named.
+        const std::u16string strNamed = strConfig.empty() ? std::u16string(kDefaultCatalogue) : strConfig;
         const std::u16string strMessage =
-            platform::formatWithValue(theApp.GetText(u"E_FILE_NOT_FOUND_TERMINATING"), strConfig);
+            platform::formatWithValue(theApp.GetText(u"E_FILE_NOT_FOUND_TERMINATING"), strNamed);
         theApp.ShowMessage(theApp.GetText(u"TITLE"), theApp.GetText(u"E_FILE_NOT_FOUND"), strMessage,
                            TDCBF_CLOSE_BUTTON, TD_ERROR_ICON);
         WriteLog(u"CMainDlg::ParseConfig", u"(Step 1)", strMessage);
@@ -37,6 +68,7 @@ BOOL CMainDlg::ParseConfig() {
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2a)", u"");
     m_strBaseUri = ReadBaseUri(*pDoc);
+    m_bDownloadAhead = ReadDownloadAhead(*pDoc) ? TRUE : FALSE;
 
     WriteLog(u"CMainDlg::ParseConfig", u"(Step 2b)", u"");
     const auto elements = pDoc->getElementsByTagName(u"component");

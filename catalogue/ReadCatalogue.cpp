@@ -7,6 +7,11 @@ std::u16string ReadBaseUri(const platform::XmlDocument& doc) {
                                    : std::u16string();
 }
 
+bool ReadDownloadAhead(const platform::XmlDocument& doc) {
+    const auto components = doc.getElementsByTagName(u"components");
+    return components.length() > 0 && components.item(0).attributeText(u"downloadAhead") == u"true";
+}
+
 COMPONENT ReadComponent(const platform::XmlNode& element) {
     return COMPONENT{element.attributeText(u"name").value_or(u""), element.text()};
 }

@@ -50,7 +50,6 @@ std::vector<CatalogueComponent> checkComponents(const platform::XmlDocument& doc
     const auto elements = doc.getElementsByTagName(u"component");
     for (long i = 0; i < elements.length(); ++i) {
         const XmlNode element = elements.item(i);
-        checkAttributes(element, COMPONENT_ATTRIBUTES, file, report);
         CatalogueComponent entry{ReadComponent(element), positionOf(file, element)};
         if (entry.component.strFile.empty())
             report.error(entry.where,
@@ -66,7 +65,6 @@ std::vector<CatalogueComponent> checkComponents(const platform::XmlDocument& doc
 
 // The texts of one section: what Fennick would show as key names, and what it never shows.
 void checkSection(const XmlNode& section, const std::u16string& file, CheckReport& report) {
-    checkAttributes(section, LANGUAGE_ATTRIBUTES, file, report);
     if (!section.attributeText(u"win"))
         report.warning(positionOf(file, section),
                        u"language section without win: it reads as 0 and matches every "
@@ -78,7 +76,6 @@ void checkSection(const XmlNode& section, const std::u16string& file, CheckRepor
         const XmlNode child = children.item(i);
         if (!child.isElement())
             continue;
-        checkAttributes(child, TEXT_ATTRIBUTES, file, report);
         if (!child.attributeText(u"id"))
             report.warning(positionOf(file, child), u"text without id: Fennick never shows it");
     }
@@ -114,10 +111,8 @@ void checkSection(const XmlNode& section, const std::u16string& file, CheckRepor
 CatalogueContent checkCatalogue(const platform::XmlDocument& doc, const std::u16string& file,
                                 CheckReport& report) {
     CatalogueContent content;
+    checkNames(doc, CATALOGUE_ELEMENTS, file, report);
     checkBaseAddress(doc, file, report);
-    const auto components = doc.getElementsByTagName(u"components");
-    for (long i = 0; i < components.length(); ++i)
-        checkAttributes(components.item(i), COMPONENTS_ATTRIBUTES, file, report);
     content.strBaseUri = ReadBaseUri(doc);
     content.components = checkComponents(doc, file, report);
     const auto sections = doc.getElementsByTagName(u"language");

@@ -50,9 +50,12 @@ std::string CheckReport::summary() const {
 void CheckReport::write(const Position& where, const char* kind, const std::u16string& message) {
     std::string prefix = oneLine(where.file);
     if (where.line > 0) {
-        prefix += ":" + std::to_string(where.line);
-        if (where.column > 0)
-            prefix += ":" + std::to_string(where.column);
+        prefix += ':';
+        prefix += std::to_string(where.line);
+        if (where.column > 0) {
+            prefix += ':';
+            prefix += std::to_string(where.column);
+        }
     }
     m_out << prefix << ": " << kind << oneLine(message) << '\n' << std::flush;
 }

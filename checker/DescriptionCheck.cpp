@@ -9,6 +9,7 @@
 #include "platform/base/CaseCompare.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace checker {
 
@@ -36,9 +37,16 @@ std::u16string wordsOf(std::span<const WORD_VALUE> words) {
 void checkWord(const XmlNode& element, std::u16string_view name, std::span<const WORD_VALUE> words,
                const std::u16string& consequence, const std::u16string& file, CheckReport& report) {
     const auto text = element.attributeText(name);
-    if (text && !isWordOf(*text, words))
-        report.error(positionOf(file, element), u"unknown " + std::u16string(name) + u" " + quoted(*text) +
-                                                    u" (" + wordsOf(words) + u"): " + consequence);
+    if (!text || isWordOf(*text, words))
+        return;
+    std::vector<std::u16string_view> names;
+    for (const auto& word : words)
+        names.push_back(word.first);
+    const std::u16string_view nearest = nearestName(*text, names);
+    report.error(positionOf(file, element, name),
+                 u"unknown " + std::u16string(name) + u" " + quoted(*text) + u" (" + wordsOf(words) + u"): " +
+                     consequence +
+                     (nearest.empty() ? u"" : u"; did you mean " + quoted(std::u16string(nearest)) + u"?"));
 }
 
 // True when the text starts, after white space and a sign, with a digit: a number the reader takes.
@@ -54,7 +62,6 @@ bool startsWithNumber(const std::u16string& text, bool decimalPoint) {
 }
 
 void checkCondition(const XmlNode& element, const std::u16string& file, CheckReport& report) {
-    checkAttributes(element, CONDITION_ATTRIBUTES, file, report);
     const Position where = positionOf(file, element);
     if (!element.attributeText(u"type"))
         report.error(where, u"condition without type: Fennick ignores it");
@@ -69,13 +76,13 @@ void checkCondition(const XmlNode& element, const std::u16string& file, CheckRep
     checkSystemCondition(*pCondition, where, report);
     if (pCondition->m_nType == CCondition::TYPE_REGISTRY &&
         FindRegistryRoot(pCondition->m_strPath) == nullptr)
-        report.error(where, u"registry path " + quoted(pCondition->m_strPath) +
-                                u" starts with no root Fennick knows (HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
-                                u"HKEY_LOCAL_MACHINE): the condition never holds");
+        report.error(positionOf(file, element, u"path"),
+                     u"registry path " + quoted(pCondition->m_strPath) +
+                         u" starts with no root Fennick knows (HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
+                         u"HKEY_LOCAL_MACHINE): the condition never holds");
 }
 
 DescribedFile checkFile(const XmlNode& element, const std::u16string& file, CheckReport& report) {
-    checkAttributes(element, FILE_ATTRIBUTES, file, report);
     const auto pFile = ReadPrereqFile(element);
     DescribedFile described{pFile->m_strFile, std::nullopt, positionOf(file, element)};
     const Position& where = described.where;
@@ -98,22 +105,25 @@ DescribedFile checkFile(const XmlNode& element, const std::u16string& file, Chec
                                   u" already exists in its temporary folder");
     const auto environment = element.attributeText(u"environment");
     if (environment && !isWordOf(*environment, FILE_ENVIRONMENTS))
-        report.warning(where, u"environment " + quoted(*environment) + u" is neither " +
-                                  wordsOf(FILE_ENVIRONMENTS) +
-                                  u": Fennick keeps the file on every architecture");
+        report.warning(positionOf(file, element, u"environment"),
+                       u"environment " + quoted(*environment) + u" is neither " + wordsOf(FILE_ENVIRONMENTS) +
+                           u": Fennick keeps the file on every architecture");
     if (const auto language = element.attributeText(u"winLanguage");
         language && !startsWithNumber(*language, false))
-        report.error(where, u"winLanguage " + quoted(*language) +
-                                u" is not a number: Fennick reads 0 and keeps the file for every language");
+        report.error(positionOf(file, element, u"winLanguage"),
+                     u"winLanguage " + quoted(*language) +
+                         u" is not a number: Fennick reads 0 and keeps the file for every language");
     if (const auto version = element.attributeText(u"winVersion");
         version && !startsWithNumber(*version, true))
-        report.error(where, u"winVersion " + quoted(*version) +
-                                u" is not a number: Fennick reads 0 and keeps the file for every version");
+        report.error(positionOf(file, element, u"winVersion"),
+                     u"winVersion " + quoted(*version) +
+                         u" is not a number: Fennick reads 0 and keeps the file for every version");
     if (const auto digest = element.attributeText(u"sha256")) {
         if (const auto text = ReadDigestText(*digest))
             described.sha256 = *text;
         else
-            report.error(where, u"sha256 " + quoted(*digest) + u" is not 64 hexadecimal digits");
+            report.error(positionOf(file, element, u"sha256"),
+                         u"sha256 " + quoted(*digest) + u" is not 64 hexadecimal digits");
     }
     return described;
 }
@@ -129,8 +139,6 @@ bool hasFile(const std::vector<DescribedFile>& files, const std::u16string& name
 void checkRun(const platform::XmlDocument& doc, DescriptionContent& content, const std::u16string& file,
               CheckReport& report) {
     const auto runs = doc.getElementsByTagName(u"run");
-    for (long i = 0; i < runs.length(); ++i)
-        checkAttributes(runs.item(i), RUN_ATTRIBUTES, file, report);
     content.runWhere = runs.length() > 0 ? positionOf(file, runs.item(runs.length() - 1)) : Position{file};
     content.strRun = ReadPrerequisite(&doc, keepEveryFile)->m_strRun;
     if (runs.length() == 0) {
@@ -167,6 +175,7 @@ bool leavesFolder(const std::u16string& name) {
 DescriptionContent checkDescription(const platform::XmlDocument& doc, const std::u16string& file,
                                     CheckReport& report) {
     DescriptionContent content;
+    checkNames(doc, DESCRIPTION_ELEMENTS, file, report);
     const auto conditions = doc.getElementsByTagName(u"condition");
     for (long i = 0; i < conditions.length(); ++i)
         checkCondition(conditions.item(i), file, report);

@@ -117,15 +117,16 @@ private:
         fs::create_directories(local.parent_path(), ec);
         ProxySettings settings;
         settings.Load();
-        std::u16string text;
+        std::u16string text, english;
         try {
             const auto fetch = [&] {
                 return DownloadToFile(DownloadAddress(m_baseUri, name), &settings, fromPath(local), 0,
                                       nullptr, nullptr, {.maxBodySize = sizeLimit});
             };
-            if (RunTakingFailureText(fetch, text, 1024))
+            // The checker's findings are English, as Fennick's lines on standard error are.
+            if (RunTakingFailureText(fetch, text, 1024, &english))
                 return {fromPath(local), u""};
-            return {u"", text};
+            return {u"", english};
         } catch (CProxyExpectedException* e) {
             delete e;
             return {u"", u"a proxy demands credentials; store them with Fennick /proxy"};

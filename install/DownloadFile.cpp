@@ -1,8 +1,10 @@
 // The file download step: address, local path, stored proxy settings, the engine, and the
 // message when it fails.
+#include "app/BuiltInTexts.h"
 #include "app/Diagnostics.h"
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
+#include "install/DownloadAhead.h"
 #include "install/DownloadFailure.h"
 #include "install/DownloadNames.h"
 #include "install/MainDlg.h"
@@ -88,19 +90,43 @@ std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
     return joinedBase + joinedFile;
 }
 
+std::u16string CMainDlg::TakeFetchedAhead(const std::u16string& fileName, BOOL bShowProgress,
+                                          const std::u16string& strSha256, DownloadFacts& facts) {
+    if (!m_pDownloadAhead)
+        return u"";
+    // A file still on its way shows its progress as the download step's own would.
+    m_bFirstProgress = TRUE;
+    DownloadAhead::Progress progress;
+    if (bShowProgress)
+        progress = [this](ULONGLONG bytesDone, ULONGLONG bytesTotal) {
+            DownloadProgressCallback(bytesDone, bytesTotal, this);
+        };
+    return m_pDownloadAhead->Take(fileName, TemporaryFilePath(fileName), strSha256, progress, &facts);
+}
+
 std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string fileName, BOOL bShowProgress,
                                       const std::u16string& strSha256) {
-    WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName, u"");
+    DownloadFacts aheadFacts;
+    const std::u16string strFetchedAhead = TakeFetchedAhead(fileName, bShowProgress, strSha256, aheadFacts);
+    WriteLog(u"CMainDlg::DownloadFile", baseAddress + u" " + fileName,
+             strFetchedAhead.empty() ? u"" : u"already there: fetched ahead");
     BOOL bOk = FALSE;
     std::u16string strLocalPath;
     const std::u16string strAddress = CombineUri(baseAddress, fileName);
+    if (!strFetchedAhead.empty()) {
+        if (theApp.m_report.Active())
+            theApp.m_report.AddFile({strAddress, aheadFacts.bytes, aheadFacts.sha256, aheadFacts.retries,
+                                     aheadFacts.seconds, true});
+        return strFetchedAhead;
+    }
     try {
         strLocalPath = TemporaryFilePath(fileName);
         // The trace file's name and a name that would leave the temporary folder are refused
         // before anything is written or fetched, the latter as the platform refuses an invalid name.
         if (NamesTraceFileHere(fileName))
             throw new CTextException(
-                u"", platform::formatWithValue(theApp.GetText(u"E_RESERVED_FILE_NAME_0"), fileName));
+                u"", platform::formatWithValue(theApp.GetText(u"E_RESERVED_FILE_NAME_0"), fileName),
+                platform::formatWithValue(EnglishText(u"E_RESERVED_FILE_NAME_0"), fileName));
         if (strLocalPath.empty()) {
             SetLastError(ERROR_INVALID_NAME);
             throw new CSystemException(u"CreateFile");
@@ -113,10 +139,10 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
             strAddress, settings, strLocalPath, bShowProgress ? DownloadProgressCallback : nullptr, this,
             {.maxBodySize = bShowProgress ? 0 : kDescriptionSizeLimit, .sha256 = strSha256});
     } catch (CSystemException* e) {
-        ReportDownloadFailure(strAddress, e->GetMessageText());
+        ReportDownloadFailure(strAddress, e->GetMessageText(), e->GetDiagnosticText());
         throw;
     } catch (CTextException* e) {
-        ReportDownloadFailure(strAddress, e->GetMessageText());
+        ReportDownloadFailure(strAddress, e->GetMessageText(), e->GetDiagnosticText());
         throw;
     } catch (CProxyExpectedException*) {
         // The user learns why the run ends; the failure passes on unchanged.
@@ -130,7 +156,8 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         throw;
     }
     if (!bOk) {
-        ReportDownloadFailure(strAddress, theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
+        ReportDownloadFailure(strAddress, theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"),
+                              EnglishText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
         throw new CTextException(u"", theApp.GetText(u"E_UNKNOWN_DOWNLOAD_ERROR_DESC"));
     }
     return strLocalPath;

@@ -3,9 +3,11 @@
 #include "app/BuiltInTexts.h"
 #include "app/Diagnostics.h"
 #include "app/FennickApp.h"
+#include "app/ProgressLines.h"
 #include "app/WriteLog.h"
 #include "catalogue/CPrerequisite.h"
 #include "catalogue/LoadPrerequisite.h"
+#include "install/DownloadAhead.h"
 #include "install/DownloadFailure.h"
 #include "install/DownloadNames.h"
 #include "install/MainDlg.h"
@@ -17,15 +19,18 @@
 #include "platform/crypt/FileDigest.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FormatMessage.h"
+#include "platform/kernel/Language.h"
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/Path.h"
 #include "platform/kernel/SearchPath.h"
 #include "platform/kernel/TempPath.h"
 #include "platform/kernel/TrustErrors.h"
 #include "platform/shell/Process.h"
+#include "platform/shell/RebootRequest.h"
 #include "platform/shell/ShellApi.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -92,12 +97,35 @@ void ReportInstallerEnd(HANDLE hProcess, RunReport::Outcome outcome) {
         theApp.m_report.InstallerEnded(platform::processEndStatus(hProcess), outcome);
 }
 
-// The system's text for the code; empty when it has none.
-std::u16string SystemText(DWORD dwError) {
+// The system's text for the code in the user's language (dwLanguageId 0) or another; empty when
+// it has none.
+std::u16string SystemText(DWORD dwError, DWORD dwLanguageId = 0) {
     WCHAR szSystemText[1024] = {0};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, dwLanguageId,
                    szSystemText, 1024, nullptr);
     return szSystemText;
+}
+
+// How the installer ended, for standard error: its process's own status and, where that differs,
+// the code it counts as ("ended with status 194 (counted as 3010: reboot required)").
+std::u16string InstallerEnding(HANDLE process, DWORD dwExitCode) {
+    const std::optional<DWORD> status = platform::processEndStatus(process);
+    if (!status || *status == dwExitCode)
+        return platform::formatString(u"ended with status %u", dwExitCode);
+    const DWORD dwStatus = *status;
+    if (dwStatus == 0 && dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED)
+        return u"ended with status 0 and asked for a reboot (" +
+               platform::toWide(platform::rebootRequiredFlagPath()) + u")";
+    const char16_t* meaning = dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED    ? u": reboot required"
+                              : dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED ? u": reboot started"
+                                                                             : u"";
+    return platform::formatString(u"ended with status %u (counted as %u%s)", dwStatus, dwExitCode, meaning);
+}
+
+// The text of a step. A quiet run shows no window: its steps are read on stderr, where a key the
+// catalogue's section lacks takes the built-in text rather than its name.
+std::u16string StepText(const char16_t* key) {
+    return theApp.m_runMode == RunMode::Quiet ? theApp.GetStepText(key) : theApp.GetText(key);
 }
 
 // The installation-error message with the system's text for the code.
@@ -113,6 +141,9 @@ void ShowInstallationError(DWORD dwError) {
 void CMainDlg::Begin() {
     // The run got past every message before its components.
     theApp.m_report.ForgetRunFailure();
+    // Only a run that asks for it downloads ahead; any other is the sequence as it always was.
+    if (DownloadAhead::Wanted(m_bDownloadAhead == TRUE))
+        m_pDownloadAhead = std::make_unique<DownloadAhead>(m_strBaseUri);
     BOOL bFailed = FALSE;
     int nIndex = 0;
     for (const COMPONENT& component : *m_pComponents) {
@@ -121,6 +152,8 @@ void CMainDlg::Begin() {
             break;
         }
     }
+    // The run is over: a download ahead under way stops, and nothing fetched ahead stays.
+    m_pDownloadAhead.reset();
     WriteLog(u"CMainDlg::Begin", u"", u"");
     if (!bFailed)
         EndDialog(IDOK);
@@ -177,7 +210,23 @@ std::u16string CMainDlg::RunEntryDigest(const CPrerequisite& prerequisite, const
     return strDigest;
 }
 
-BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
+DWORD CMainDlg::WaitForInstaller(HANDLE hProcess, int nIndex) {
+    const bool bNextAhead = m_pDownloadAhead && nIndex + 1 < static_cast<int>(m_pComponents->size());
+    if (bNextAhead) {
+        const COMPONENT& next = *std::next(m_pComponents->begin(), nIndex + 1);
+        if (theApp.m_runMode == RunMode::Quiet)
+            writeProgressLine(u"downloading ahead: " + next.strName);
+        m_pDownloadAhead->InstallerStarted(next, nIndex + 1);
+    }
+    const DWORD dwWait = WaitForSingleObject(hProcess, INFINITE);
+    const DWORD dwError = GetLastError();
+    if (bNextAhead)
+        m_pDownloadAhead->InstallerEnded();
+    SetLastError(dwError);
+    return dwWait;
+}
+
+BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite, int nIndex) {
     WCHAR szTempPath[MAX_PATH] = {0};
     GetTempPathW(MAX_PATH, szTempPath);
 
@@ -194,7 +243,8 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
         Diagnose(
             u"the signature of " + strRunFile +
             (strWeakDigest.empty() ? u"" : u" rests on the digest algorithm " + strWeakDigest + u" and") +
-            u" was refused: " + SystemText(static_cast<DWORD>(trust)));
+            u" was refused: " +
+            SystemText(static_cast<DWORD>(trust), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));
         ShowInstallationError(static_cast<DWORD>(trust));
         return FALSE;
     }
@@ -209,19 +259,20 @@ BOOL CMainDlg::RunInstaller(const CPrerequisite& prerequisite) {
     info.lpDirectory = szTempPath;
     info.nShow = SW_SHOW;
     if (!ShellExecuteExW(&info))
-        Diagnose(u"the installer " + strRunFile + u" could not be started: " + SystemText(GetLastError()));
+        Diagnose(u"the installer " + strRunFile + u" could not be started: " +
+                 SystemText(GetLastError(), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));
 
     platform::UniqueHandle process(info.hProcess);
     if (info.hProcess == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
-    } else if (WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0) {
+    } else if (WaitForInstaller(process.get(), nIndex) == WAIT_OBJECT_0) {
         DWORD dwExitCode = 0;
         if (!GetExitCodeProcess(process.get(), &dwExitCode) || dwExitCode == 0) {
             ReportInstallerEnd(process.get(), RunReport::Outcome::Installed);
             return TRUE;
         }
-        Diagnose(platform::formatString(u"the installer of %s, %s, ended with status %u", m_strComponentName,
-                                        strRunFile, dwExitCode));
+        Diagnose(platform::formatString(u"the installer of %s, %s, %s", m_strComponentName, strRunFile,
+                                        InstallerEnding(process.get(), dwExitCode)));
         ReportInstallerEnd(process.get(), FailedInstallerOutcome(dwExitCode));
         if (dwExitCode == ERROR_SUCCESS_REBOOT_INITIATED || dwExitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
             theApp.m_bRebootRequested = TRUE;
@@ -240,7 +291,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
     m_strComponentName = component.strName;
     SetStatusImage(nIndex, 0);
     m_strCurrentPrereq =
-        platform::formatWithValue(theApp.GetText(u"L_INITIALISING_COMPONENT_0"), component.strName);
+        platform::formatWithValue(StepText(u"L_INITIALISING_COMPONENT_0"), component.strName);
     UpdateTexts();
     BOOL bResult = TRUE;
     std::list<std::u16string> removal;
@@ -260,8 +311,7 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
             // Step 3: the files. A file that cannot be fetched fails the component, so no
             // installer ever runs without the files it needs.
             Trace(u"(Step 3)");
-            m_strCurrentPrereq =
-                platform::formatWithValue(theApp.GetText(u"L_DOWNLOADING_0"), component.strName);
+            m_strCurrentPrereq = platform::formatWithValue(StepText(u"L_DOWNLOADING_0"), component.strName);
             UpdateTexts();
             for (const auto& pFile : *pPrerequisite->m_pFiles) {
                 if (!DownloadForComponent(pFile->m_strFile, TRUE, removal, pFile->m_strSha256)) {
@@ -278,16 +328,16 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
             UpdateTexts();
             if (bResult) {
                 m_strCurrentPrereq =
-                    platform::formatWithValue(theApp.GetText(u"L_INSTALLING_0"), component.strName);
+                    platform::formatWithValue(StepText(u"L_INSTALLING_0"), component.strName);
                 UpdateTexts();
-                bResult = RunInstaller(*pPrerequisite);
+                bResult = RunInstaller(*pPrerequisite, nIndex);
             }
         }
     }
 
     // Step 5: clean-up, in every case.
     Trace(u"(Step 5)");
-    m_strCurrentPrereq = theApp.GetText(u"L_REMOVING_TEMP_FILES");
+    m_strCurrentPrereq = StepText(u"L_REMOVING_TEMP_FILES");
     UpdateTexts();
     while (!removal.empty()) {
         // Only a file this run made goes; one of the same name that it did not make (a download
@@ -296,6 +346,9 @@ BOOL CMainDlg::ProcessComponent(COMPONENT component, int nIndex) {
             DeleteFileW(removal.front().c_str());
         removal.pop_front();
     }
+    // So do the files fetched ahead for it that it did not take (it was present, or failed first).
+    if (m_pDownloadAhead)
+        m_pDownloadAhead->Release(nIndex);
 
     // Step 6: the end.
     Trace(u"(Step 6)");

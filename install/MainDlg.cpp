@@ -4,6 +4,7 @@
 #include "app/FennickApp.h"
 #include "app/WriteLog.h"
 #include "install/AboutDlg.h"
+#include "install/DownloadAhead.h"
 
 namespace {
 

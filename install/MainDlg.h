@@ -12,6 +12,8 @@
 #include <string>
 
 class CPrerequisite;
+class DownloadAhead;
+struct DownloadFacts;
 
 class CMainDlg : public CDialog {
 public:
@@ -76,8 +78,16 @@ private:
     // message shown, when it does not load.
     std::unique_ptr<CPrerequisite> LoadDescription(const std::u16string& strFile,
                                                    const std::u16string& strLocalPath);
-    // Verifies, starts and waits for the installer and judges its exit code.
-    BOOL RunInstaller(const CPrerequisite& prerequisite);
+    // Verifies, starts and waits for the installer of component nIndex and judges its exit code.
+    BOOL RunInstaller(const CPrerequisite& prerequisite, int nIndex);
+    // Waits for the installer of component nIndex; meanwhile the next one downloads ahead, when the
+    // run does so. The wait's result, with the wait's last error.
+    DWORD WaitForInstaller(HANDLE hProcess, int nIndex);
+    // The local path of fileName fetched ahead and now in place; empty when the run does not
+    // download ahead or did not fetch it.
+    // facts receives what the engine told of its download, for the report.
+    std::u16string TakeFetchedAhead(const std::u16string& fileName, BOOL bShowProgress,
+                                    const std::u16string& strSha256, DownloadFacts& facts);
     // The digest a file entry names for the run entry (the entry downloaded last under its name);
     // empty when none does.
     static std::u16string RunEntryDigest(const CPrerequisite& prerequisite, const WCHAR* szTempPath);
@@ -96,6 +106,7 @@ public:
     std::u16string m_strTimeEstimate;
     std::unique_ptr<std::list<COMPONENT>> m_pComponents;
     std::u16string m_strBaseUri;
+    BOOL m_bDownloadAhead = FALSE; // the catalogue asks for downloads ahead
     CImageList m_imageList;
     CBitmap m_bmpInProgress;
     CBitmap m_bmpDone;
@@ -105,5 +116,6 @@ public:
 
 private:
     CBrush m_brushWhite;
-    std::u16string m_strStepTold; // the step a quiet run told last
+    std::u16string m_strStepTold;                    // the step a quiet run told last
+    std::unique_ptr<DownloadAhead> m_pDownloadAhead; // while a run downloads ahead
 };

@@ -15,6 +15,9 @@ public:
     // is an operation name; the system text keeps its own CR LF.
     std::u16string GetMessageText() const;
 
+    // The same with the system's English text, for a line on standard error.
+    std::u16string GetDiagnosticText() const;
+
     std::u16string m_strOperation;
     DWORD m_dwError;
 };

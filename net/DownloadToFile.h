@@ -3,6 +3,8 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <chrono>
+#include <stop_token>
 #include <string>
 
 class ProxySettings;
@@ -34,6 +36,15 @@ struct DownloadOptions {
     std::u16string sha256 = {};
     // Where to tell what the download did; null: nowhere (and no digest is taken without sha256).
     DownloadFacts* facts = nullptr;
+    // The most body bytes read: the rest of a longer body is left unread and the result is FALSE,
+    // as for a wrong size. 0: the whole body.
+    ULONGLONG readLimit = 0;
+    // The most time a request may take, from its opening to the end of its body; past it the try
+    // fails as a time-out. 0: none.
+    std::chrono::milliseconds timeLimit{0};
+    // A request to stop ends the download at once, also in a pause between tries, with the
+    // failure of the call it stopped (ERROR_INTERNET_OPERATION_CANCELLED); what was written stays.
+    std::stop_token stop = {};
 };
 
 // The bound of a component description: ample for any, small enough to hold in memory.
@@ -41,7 +52,8 @@ constexpr ULONGLONG kDescriptionSizeLimit = 16ull << 20;
 
 // Fetches url with a GET and writes the body to localPath (only counts it when localPath is
 // empty). settings null: the stored settings. TRUE when the status was 200 and the body complete
-// and, with expectedSize not 0, exactly expectedSize bytes long; FALSE only for a size mismatch.
+// and, with expectedSize not 0, exactly expectedSize bytes long; FALSE only for a size mismatch
+// (a body beyond the read limit among them).
 // Every other outcome throws a pointer to CSystemException, CTextException or
 // CProxyExpectedException (the last try's failure), after everything the engine held has been
 // released. A body over the bound, or one the temporary folder has no room for, leaves no file, and

@@ -1,7 +1,8 @@
 #pragma once
 // The limits a resilient download runs with: pauses between tries, when silence or a trickle counts
-// as a stall, and the free space the temporary folder keeps. Each has a default and an environment
-// variable (seconds may have a fraction), so tests and slow links can change them.
+// as a stall, the free space the temporary folder keeps, and how long a test host of the connection
+// test may take. Each has a default and an environment variable (seconds may have a fraction), so
+// tests and slow links can change them; a value out of its range is told on stderr and not taken.
 
 #include "platform/base/WinTypes.h"
 
@@ -18,7 +19,13 @@ struct DownloadTuning {
     std::chrono::milliseconds lowSpeedTime{60000};
     // The free bytes a download leaves on the temporary folder's file system (FENNICK_DISK_RESERVE_MB).
     ULONGLONG diskReserve = 64ull << 20;
+    // The most time one test host of the connection test may take, from the request to the end of
+    // its answer (FENNICK_CONNECTION_TEST_SECONDS).
+    std::chrono::milliseconds connectionTestLimit{30000};
+    // Every request asks every cache on the way for a fresh answer, for a site whose caches
+    // misbehave (FENNICK_RELOAD=1; 0: the cache rules, where a pinned file may come from a cache).
+    bool reloadAlways = false;
 
-    // The defaults, with every variable that is set to a valid number taking their place.
+    // The defaults, with every variable that is set to a number within its range taking their place.
     static DownloadTuning FromEnvironment();
 };

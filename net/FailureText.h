@@ -14,21 +14,29 @@
 // (their GetMessageText) or the framework's own exception (its error message, at most
 // frameworkTextMax - 1 characters), errorText takes that text, the failure is released and FALSE
 // is returned. Every other failure, a proxy demand among them, passes on to the caller.
+// diagnosticText, when given, takes the failure in English for standard error.
 template <class Download>
-BOOL RunTakingFailureText(Download download, std::u16string& errorText, std::size_t frameworkTextMax) {
+BOOL RunTakingFailureText(Download download, std::u16string& errorText, std::size_t frameworkTextMax,
+                          std::u16string* diagnosticText = nullptr) {
+    std::u16string diagnostic;
     try {
         return download();
     } catch (CSystemException* e) {
         errorText = e->GetMessageText();
+        diagnostic = e->GetDiagnosticText();
         delete e;
     } catch (CTextException* e) {
         errorText = e->GetMessageText();
+        diagnostic = e->GetDiagnosticText();
         delete e;
     } catch (CException* e) {
         std::vector<WCHAR> message(frameworkTextMax, 0);
         e->GetErrorMessage(message.data(), static_cast<UINT>(frameworkTextMax));
         errorText = message.data();
+        diagnostic = errorText;
         e->Delete();
     }
+    if (diagnosticText != nullptr)
+        *diagnosticText = diagnostic;
     return FALSE;
 }

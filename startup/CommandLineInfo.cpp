@@ -1,4 +1,5 @@
 #include "startup/CommandLineInfo.h"
+#include "startup/EnvironmentSettings.h"
 
 #include "res/Version.h"
 
@@ -19,11 +20,18 @@ constexpr const char* kUsage =
     "--passive answers every message with its default button; --quiet also shows no window and\n"
     "tells the progress on stderr.\n"
     "\n"
-    "Environment: FENNICK_MACHINE_DIR (machine folder, default /var/lib/fennick), TMPDIR,\n"
-    "XDG_CONFIG_HOME, LC_ALL, LC_MESSAGES, LANG, http_proxy, https_proxy, no_proxy.\n"
     "Exit status: 1 when the run was aborted, else 0; with --quiet or --passive 0 done, 1 failed or\n"
     "aborted, 2 connection test failed, 3 reboot required.\n"
-    "See Fennick(1).\n";
+    "\n"
+    "Environment:\n";
+
+// One line for each variable: its name, what it means, its default.
+void PrintEnvironment() {
+    for (const ENVIRONMENT_SETTING& setting : EnvironmentSettings())
+        std::printf("  %.*s: %.*s (default: %.*s)\n", static_cast<int>(setting.name.size()),
+                    setting.name.data(), static_cast<int>(setting.meaning.size()), setting.meaning.data(),
+                    static_cast<int>(setting.defaultValue.size()), setting.defaultValue.data());
+}
 
 } // namespace
 
@@ -31,9 +39,11 @@ std::optional<int> answerCommandLineInfo(int argc, char** argv) {
     if (argc != 2)
         return std::nullopt;
     const std::string_view argument = argv[1];
-    if (argument == "--help")
+    if (argument == "--help") {
         std::fputs(kUsage, stdout);
-    else if (argument == "--version")
+        PrintEnvironment();
+        std::fputs("See Fennick(1).\n", stdout);
+    } else if (argument == "--version")
         std::fputs("Fennick " FENNICK_VERSION "\n", stdout);
     else
         return std::nullopt;

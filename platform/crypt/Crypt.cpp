@@ -4,6 +4,8 @@
 #include "platform/kernel/LastError.h"
 #include "platform/kernel/LocalMemory.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <openssl/crypto.h>
@@ -119,12 +121,17 @@ BOOL CryptProtectData(DATA_BLOB* dataIn, LPCWSTR description, DATA_BLOB* optiona
         return FALSE;
 
     const std::u16string_view text = description ? std::u16string_view(description) : std::u16string_view();
-    Bytes blob(kMagic.begin(), kMagic.end());
-    blob.push_back(kVersion);
-    blob.push_back(kMachineScope);
-    blob.resize(blob.size() + kNonceSize);
-    if (RAND_bytes(blob.data() + 6, static_cast<int>(kNonceSize)) != 1)
+    // The fixed start of the header: magic, version, scope, nonce. The blob is sized once, for the
+    // header, the description, the data and the tag.
+    std::array<BYTE, 6 + kNonceSize> start{};
+    std::copy(kMagic.begin(), kMagic.end(), start.begin());
+    start[4] = kVersion;
+    start[5] = kMachineScope;
+    if (RAND_bytes(start.data() + 6, static_cast<int>(kNonceSize)) != 1)
         return fail(ERROR_GEN_FAILURE);
+    Bytes blob;
+    blob.reserve(kFixedHeader + 2 * text.size() + dataIn->cbData + kTagSize);
+    blob.assign(start.begin(), start.end());
     appendU32(blob, static_cast<DWORD>(text.size()));
     for (char16_t c : text) {
         blob.push_back(static_cast<BYTE>(c & 0xFF));

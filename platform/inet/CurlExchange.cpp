@@ -35,7 +35,8 @@ unsigned long curlAuthOf(unsigned schemes) {
 } // namespace
 
 CurlExchange::CurlExchange(CURLM* multi, const ExchangeSetup& setup, BodyBuffer& buffer)
-    : m_multi(multi), m_buffer(buffer), m_timeouts(setup.timeouts), m_easy(curl_easy_init()) {
+    : m_multi(multi), m_buffer(buffer), m_timeouts(setup.timeouts), m_easy(curl_easy_init()),
+      m_deadline(setup.deadline) {
     if (!m_easy)
         end(ERROR_NOT_ENOUGH_MEMORY);
     else if (!configure(setup) || curl_multi_add_handle(m_multi, m_easy.get()) != CURLM_OK)
@@ -109,7 +110,15 @@ void CurlExchange::waitForBody() {
 
 template <class Done> void CurlExchange::drive(Done done) {
     m_lastActivity = Clock::now();
+    // A stop from another thread ends the poll below at once.
+    const std::stop_token& stop = currentInternetStop();
+    const std::stop_callback wake(stop, [this] { curl_multi_wakeup(m_multi); });
     while (!done() && !m_ended) {
+        if (stop.stop_requested())
+            return end(ERROR_INTERNET_OPERATION_CANCELLED);
+        // A body that never stops, however fast, ends when the request's time is up.
+        if (m_deadline && Clock::now() >= *m_deadline)
+            return end(ERROR_INTERNET_TIMEOUT);
         if (m_paused) {
             // Hands the held bytes over at once (into the empty buffer), then reads on.
             m_paused = false;
@@ -125,7 +134,7 @@ template <class Done> void CurlExchange::drive(Done done) {
         if (waitedTooLong())
             return end(ERROR_INTERNET_TIMEOUT);
         // The window's held-back paints go no longer unpainted than a frame while the network is slow.
-        long wait = pollMilliseconds();
+        long wait = std::clamp<long>(timeLeft().count(), 1, 1000);
         if (const auto due = platform::doIdleWork(false))
             wait = std::min<long>(wait, static_cast<long>(due->count()));
         curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(wait), nullptr);
@@ -158,16 +167,24 @@ void CurlExchange::end(DWORD error) {
 }
 
 bool CurlExchange::waitedTooLong() const {
-    return m_awaitingAnswer && Clock::now() - m_lastActivity >= m_timeouts.idle;
+    return timeLeft().count() <= 0;
 }
 
-long CurlExchange::pollMilliseconds() const {
+// Until the next limit: the idle time-out since the last byte, the one for the headers since the
+// request went out, and the request's deadline. Connecting has libcurl's own timer.
+std::chrono::milliseconds CurlExchange::timeLeft() const {
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
-    if (!m_awaitingAnswer)
-        return 1000; // libcurl's own timer ends the connecting
-    const auto left = duration_cast<milliseconds>(m_timeouts.idle - (Clock::now() - m_lastActivity));
-    return std::clamp<long>(left.count(), 1, 1000);
+    const auto now = Clock::now();
+    auto left = milliseconds(1000);
+    if (m_awaitingAnswer) {
+        left = std::min(left, duration_cast<milliseconds>(m_timeouts.idle - (now - m_lastActivity)));
+        if (!m_headersComplete)
+            left = std::min(left, duration_cast<milliseconds>(m_timeouts.idle - (now - m_requestSent)));
+    }
+    if (m_deadline)
+        left = std::min(left, duration_cast<milliseconds>(*m_deadline - now));
+    return left;
 }
 
 size_t CurlExchange::onHeader(char* data, size_t size, size_t count, void* self) {
@@ -175,9 +192,15 @@ size_t CurlExchange::onHeader(char* data, size_t size, size_t count, void* self)
     const std::string_view line(data, size * count);
     exchange->m_headers.takeLine(line);
     exchange->m_lastActivity = Clock::now();
+    const bool blank = line.find_first_not_of("\r\n") == std::string_view::npos;
+    // An interim answer (1xx) is followed by the real one's headers.
+    if (line.substr(0, 5) == "HTTP/")
+        exchange->m_headersComplete = false;
+    else if (blank && exchange->m_headers.status() / 100 != 1)
+        exchange->m_headersComplete = true;
     // Before the request is out, a response can only be a proxy's answer to the tunnel.
     const bool success = exchange->m_headers.status() / 100 == 2;
-    if (line.find_first_not_of("\r\n") == std::string_view::npos && success && exchange->m_awaitingAnswer)
+    if (blank && success && exchange->m_awaitingAnswer)
         exchange->m_answered = true;
     return size * count;
 }
@@ -207,7 +230,8 @@ size_t CurlExchange::onBody(char* data, size_t size, size_t count, void* self) {
 int CurlExchange::onRequestReady(void* self, char*, char*, int, int) {
     auto* exchange = static_cast<CurlExchange*>(self);
     exchange->m_awaitingAnswer = true;
-    exchange->m_lastActivity = Clock::now();
+    exchange->m_lastActivity = exchange->m_requestSent = Clock::now();
+    exchange->m_headersComplete = false;
     return CURL_PREREQFUNC_OK;
 }
 

@@ -29,6 +29,7 @@ struct ExchangeSetup {
     bool reload = false;
     std::vector<std::string> headers; // extra request header lines
     InternetTimeouts timeouts{};
+    std::optional<std::chrono::steady_clock::time_point> deadline; // when the request's time is up
     std::string trustedCertificates;
 };
 
@@ -76,7 +77,7 @@ private:
     void end(DWORD error);
     bool takesBody(size_t n) const;
     bool waitedTooLong() const;
-    long pollMilliseconds() const;
+    std::chrono::milliseconds timeLeft() const;
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
@@ -97,6 +98,10 @@ private:
     DWORD m_error = 0;
     bool m_awaitingAnswer = false; // connected and the request is out: silence counts as waiting
     Clock::time_point m_lastActivity;
+    // The headers of an answer may take the idle time-out in all, however they trickle in.
+    Clock::time_point m_requestSent;
+    bool m_headersComplete = false;
+    std::optional<Clock::time_point> m_deadline;
 };
 
 } // namespace platform

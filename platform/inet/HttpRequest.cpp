@@ -10,6 +10,8 @@ HttpRequest::HttpRequest(const SessionSettings& session, std::string url, std::s
     : m_session(session), m_url(std::move(url)), m_scheme(std::move(scheme)), m_flags(flags),
       m_headers(std::move(headers)), m_buffer(kInternetBufferSize) {
     m_multi.reset(takeMultiHandle());
+    if (m_session.timeLimit)
+        m_deadline = std::chrono::steady_clock::now() + *m_session.timeLimit;
 }
 
 void HttpRequest::setProxyCredential(DWORD option, std::u16string value) {
@@ -32,6 +34,7 @@ ExchangeSetup HttpRequest::nextSetup() {
     if (m_session.receiveTimeout)
         setup.timeouts.idle = *m_session.receiveTimeout;
     setup.trustedCertificates = currentTrustedCertificates();
+    setup.deadline = m_deadline;
     return setup;
 }
 

@@ -8,8 +8,10 @@
 #include "platform/inet/CurlExchange.h"
 #include "platform/inet/InternetSession.h"
 
+#include <chrono>
 #include <curl/curl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ public:
     DWORD handleType() const override { return INTERNET_HANDLE_TYPE_HTTP_REQUEST; }
     void setProxyCredential(DWORD option, std::u16string value) override;
     void setReceiveTimeout(std::chrono::milliseconds timeout) override { m_session.receiveTimeout = timeout; }
+    void setTimeLimit(std::chrono::milliseconds limit) override {
+        m_deadline = std::chrono::steady_clock::now() + limit;
+    }
 
     // Sends the request (again) and waits for the final response; false with the last error set
     // when the exchange failed before that.
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<CURLM, MultiCleanup> m_multi; // outlives the exchange that is in it
     BodyBuffer m_buffer;
     std::unique_ptr<CurlExchange> m_exchange;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
 };
 
 } // namespace platform

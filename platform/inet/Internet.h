@@ -6,7 +6,7 @@
 //
 // Route of every request: redirects are followed (at most 10, http and https only); TLS peers are
 // verified against the system's certificate store; connecting (name, TCP, TLS, proxy tunnel) may
-// take 60 s, and waiting 30 s for a byte of the answer is a time-out.
+// take 60 s, and waiting 30 s for a byte of the answer, or for the end of its headers, is a time-out.
 
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/InternetErrors.h"
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
 constexpr DWORD INTERNET_OPTION_HANDLE_TYPE = 9;
 constexpr DWORD INTERNET_OPTION_PROXY_USERNAME = 43;
 constexpr DWORD INTERNET_OPTION_PROXY_PASSWORD = 44;
+// An option of this library's own (elsewhere a watchdog closes the handle): see InternetSetOptionW.
+constexpr DWORD INTERNET_OPTION_TIME_LIMIT = 0x10001;
 
 constexpr DWORD INTERNET_HANDLE_TYPE_INTERNET = 1;
 constexpr DWORD INTERNET_HANDLE_TYPE_CONNECT_HTTP = 4;
@@ -72,8 +75,9 @@ BOOL InternetGetConnectedState(LPDWORD flags, DWORD reserved);
 // request handle once the final response is in: the headers of a success (2xx), or for any other
 // status its first body bytes or its end. Null when the exchange failed before that.
 // flags: RELOAD asks every cache on the way for a fresh answer (Cache-Control and Pragma no-cache);
-// NO_CACHE_WRITE and KEEP_CONNECTION are accepted and always hold (nothing is cached, connections are
-// kept alive). headers: "Range: ..." and "If-Range: ..." lines separated by CR LF (headersLength
+// without it the request carries no cache header of its own. NO_CACHE_WRITE and KEEP_CONNECTION are
+// accepted and always hold (nothing is cached here, connections are kept alive). headers:
+// "Range: ...", "If-Range: ..." and "Cache-Control: ..." lines separated by CR LF (headersLength
 // characters, or -1 up to the terminator), sent with this and every later send of the request.
 // Other flags and other headers are refused with ERROR_INVALID_PARAMETER. context is not used.
 HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags,
@@ -95,9 +99,12 @@ BOOL InternetQueryOptionW(HINTERNET internet, DWORD option, LPVOID buffer, LPDWO
 
 // INTERNET_OPTION_PROXY_USERNAME or _PASSWORD: buffer holds bufferLength characters (up to a
 // terminating zero, if one comes first). INTERNET_OPTION_RECEIVE_TIMEOUT: a DWORD of milliseconds
-// (not 0) that the answer may stay silent, in place of the idle time-out. Set on a request, they
-// hold from its next send; set on a session, requests opened later take them. Other options:
-// ERROR_INTERNET_INVALID_OPTION.
+// (not 0) that the answer may stay silent, in place of the idle time-out; the headers of an answer
+// may take that long in all, however they trickle in. INTERNET_OPTION_TIME_LIMIT: a DWORD of
+// milliseconds (not 0) that a request may take in all, from its opening through every send to the
+// end of its body; past it, the call that waits fails with ERROR_INTERNET_TIMEOUT. Set on a request,
+// they hold from its next send (the time limit from now); set on a session, requests opened later
+// take them (the time limit from their opening). Other options: ERROR_INTERNET_INVALID_OPTION.
 BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
 
 // The final response's HTTP_QUERY_STATUS_CODE or HTTP_QUERY_CONTENT_LENGTH as a number: with
@@ -148,6 +155,23 @@ private:
 } // namespace platform
 
 namespace platform {
+
+// While it lives, the internet calls of the calling thread end as soon as stop is requested (from
+// any thread): a wait for an answer or for body bytes fails at once, and so does every later open
+// or send, with ERROR_INTERNET_OPERATION_CANCELLED. Scopes nest; the inner one holds while it lives.
+class InternetStopScope {
+public:
+    explicit InternetStopScope(std::stop_token stop);
+    ~InternetStopScope();
+    InternetStopScope(const InternetStopScope&) = delete;
+    InternetStopScope& operator=(const InternetStopScope&) = delete;
+
+private:
+    std::stop_token m_outer;
+};
+
+// The stop of the calling thread's innermost scope; one that is never requested without a scope.
+const std::stop_token& currentInternetStop();
 
 // The most body bytes a request buffers, whatever the body's size.
 constexpr DWORD kInternetBufferSize = 256 * 1024;

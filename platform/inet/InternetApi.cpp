@@ -76,7 +76,8 @@ std::string lowerCase(std::string text) {
 }
 
 // Extra request headers: "Name: value" lines separated by CR LF, of the fields that ask for part of
-// a body (Range, If-Range). nullopt for any other line.
+// a body (Range, If-Range) or tell the caches on the way what they may answer (Cache-Control).
+// nullopt for any other line.
 std::optional<std::vector<std::string>> headerLinesOf(std::u16string_view text) {
     std::vector<std::string> lines;
     const std::string utf8 = platform::toUtf8(text);
@@ -89,7 +90,8 @@ std::optional<std::vector<std::string>> headerLinesOf(std::u16string_view text) 
             continue;
         const auto colon = line.find(':');
         const std::string name = colon == std::string::npos ? line : line.substr(0, colon);
-        if (lowerCase(name) != "range" && lowerCase(name) != "if-range")
+        const std::string field = lowerCase(name);
+        if (field != "range" && field != "if-range" && field != "cache-control")
             return std::nullopt;
         if (line.find_first_of("\r\n") != std::string::npos)
             return std::nullopt;
@@ -191,14 +193,17 @@ BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD b
     platform::InternetHandle* object = platform::internetObjectOf(internet);
     if (object == nullptr)
         return FALSE;
-    if (option == INTERNET_OPTION_RECEIVE_TIMEOUT) {
+    if (option == INTERNET_OPTION_RECEIVE_TIMEOUT || option == INTERNET_OPTION_TIME_LIMIT) {
         DWORD milliseconds = 0;
         if (buffer == nullptr || bufferLength < sizeof milliseconds)
             return fail(ERROR_INSUFFICIENT_BUFFER);
         std::memcpy(&milliseconds, buffer, sizeof milliseconds);
         if (milliseconds == 0)
             return fail(ERROR_INVALID_PARAMETER);
-        object->setReceiveTimeout(std::chrono::milliseconds(milliseconds));
+        if (option == INTERNET_OPTION_TIME_LIMIT)
+            object->setTimeLimit(std::chrono::milliseconds(milliseconds));
+        else
+            object->setReceiveTimeout(std::chrono::milliseconds(milliseconds));
         return TRUE;
     }
     if (option != INTERNET_OPTION_PROXY_USERNAME && option != INTERNET_OPTION_PROXY_PASSWORD)

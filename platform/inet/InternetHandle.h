@@ -21,6 +21,9 @@ public:
 
     // Takes INTERNET_OPTION_RECEIVE_TIMEOUT: how long the answer may stay silent.
     virtual void setReceiveTimeout(std::chrono::milliseconds timeout) = 0;
+
+    // Takes INTERNET_OPTION_TIME_LIMIT: how long a request may take in all.
+    virtual void setTimeLimit(std::chrono::milliseconds limit) = 0;
 };
 
 // Passes ownership of a new object to a handle.

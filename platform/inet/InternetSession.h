@@ -27,6 +27,7 @@ struct SessionSettings {
     ProxyList proxies;
     ProxyCredentials credentials;
     std::optional<std::chrono::milliseconds> receiveTimeout; // unset: the process's idle time-out
+    std::optional<std::chrono::milliseconds> timeLimit;      // unset: a request may take any time
 
     // The proxy for an address of a scheme: nullopt leaves the choice to the environment, an empty
     // text means no proxy.
@@ -42,6 +43,7 @@ public:
     void setReceiveTimeout(std::chrono::milliseconds timeout) override {
         m_settings.receiveTimeout = timeout;
     }
+    void setTimeLimit(std::chrono::milliseconds limit) override { m_settings.timeLimit = limit; }
 
     const SessionSettings& settings() const { return m_settings; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,21 @@ std::unordered_map<std::string, CreatedFile> g_createdFiles;
 void rememberCreated(const std::string& path, const struct stat& st) {
     const std::lock_guard<std::mutex> lock(g_createdMutex);
     g_createdFiles[path] = {st.st_dev, st.st_ino};
+}
+
+// A created file that has a new name keeps its record under that name; the old name is no
+// longer its.
+void moveCreated(const std::string& from, const std::string& to, const struct stat& st) {
+    const std::lock_guard<std::mutex> lock(g_createdMutex);
+    const auto created = g_createdFiles.find(from);
+    const bool ours = created != g_createdFiles.end() && created->second.device == st.st_dev &&
+                      created->second.inode == st.st_ino;
+    if (created != g_createdFiles.end())
+        g_createdFiles.erase(created);
+    if (ours)
+        g_createdFiles[to] = {st.st_dev, st.st_ino};
+    else
+        g_createdFiles.erase(to);
 }
 
 // Whether st is the regular file this process created under path.
@@ -298,7 +314,10 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The open did not wait for a device or a pipe; their reads and writes wait as they should.
+    // (A regular file's never wait, whatever the flag says: it stays, and costs no call.)
+    if (!S_ISREG(st.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (created)
         rememberCreated(path, st);
     // A file held for execution that nobody may change or delete while it is open is, for this
@@ -364,6 +383,21 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPoi
     return TRUE;
 }
 
+DWORD GetFileType(HANDLE file) {
+    auto* object = platform::objectAs<FileObject>(file);
+    struct stat st {};
+    if (object == nullptr || ::fstat(object->fd(), &st) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return FILE_TYPE_DISK;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return FILE_TYPE_CHAR;
+    return FILE_TYPE_PIPE;
+}
+
 BOOL FlushFileBuffers(HANDLE file) {
     auto* object = platform::objectAs<FileObject>(file);
     if (object == nullptr) {
@@ -379,22 +413,59 @@ BOOL FlushFileBuffers(HANDLE file) {
     return TRUE;
 }
 
-BOOL DeleteFileW(LPCWSTR fileName) {
-    if (fileName == nullptr || *fileName == 0) {
+namespace {
+
+// The native path of a name a call was given; false (path not found) for a null or empty name.
+bool givenPath(LPCWSTR name, std::string& path) {
+    if (name == nullptr || *name == 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
+        return false;
     }
-    const std::string path = platform::nativePath(fileName);
+    path = platform::nativePath(name);
+    return true;
+}
+
+// The call's result: TRUE when the system call succeeded, else FALSE with its error for path.
+BOOL resultFor(int result, const std::string& path) {
+    if (result == 0)
+        return TRUE;
+    setLastErrorForPath(path);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+    std::string path;
+    if (!givenPath(fileName, path))
+        return FALSE;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (::unlink(path.c_str()) != 0) {
-        setLastErrorForPath(path);
+    return resultFor(::unlink(path.c_str()), path);
+}
+
+BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES* security) {
+    std::string path;
+    if (!givenPath(pathName, path))
+        return FALSE;
+    if (security != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return TRUE;
+    const int made = ::mkdir(path.c_str(), 0700);
+    if (made != 0 && errno == EEXIST) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    return resultFor(made, path);
+}
+
+BOOL RemoveDirectoryW(LPCWSTR pathName) {
+    std::string path;
+    return givenPath(pathName, path) ? resultFor(::rmdir(path.c_str()), path) : FALSE;
 }
 
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
@@ -404,6 +475,8 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
     }
     const std::string from = platform::nativePath(existing);
     const std::string to = platform::nativePath(newName);
+    struct stat moved {};
+    const bool known = ::lstat(from.c_str(), &moved) == 0;
     // rename replaces a name in one step, a link itself and never what it points to.
     const int renamed = (flags & MOVEFILE_REPLACE_EXISTING)
                             ? ::rename(from.c_str(), to.c_str())
@@ -420,6 +493,8 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags) {
             setLastErrorForPath(error == ENOENT && !sourceThere ? from : to);
         return FALSE;
     }
+    if (known)
+        moveCreated(from, to, moved);
     if (flags & MOVEFILE_WRITE_THROUGH) {
         // The new name is on disk once the folder that holds it is.
         const auto slash = to.find_last_of('/');
@@ -448,4 +523,45 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
         return INVALID_FILE_ATTRIBUTES;
     }
     return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    std::vector<char> folder(4096);
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) {
+            platform::setLastErrorFromErrno();
+            return 0;
+        }
+        folder.resize(folder.size() * 2);
+    }
+    const std::u16string wide = platform::toWide(folder.data());
+    if (buffer == nullptr || wide.size() >= size)
+        return static_cast<DWORD>(wide.size() + 1);
+    std::copy(wide.begin(), wide.end(), buffer);
+    buffer[wide.size()] = 0;
+    return static_cast<DWORD>(wide.size());
+}
+
+unsigned platform::removeFilesIn(std::u16string_view path) {
+    const int folder = ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
+    // The listing takes its own descriptor; the removals go through the folder's, so a name
+    // another process changes meanwhile can never lead outside it.
+    DIR* listing = ::fdopendir(::dup(folder));
+    unsigned removed = 0;
+    if (listing != nullptr) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            struct stat st {};
+            if (name == "." || name == ".." ||
+                ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+                continue;
+            if (::unlinkat(folder, name.c_str(), 0) == 0)
+                ++removed;
+        }
+        ::closedir(listing);
+    }
+    ::close(folder);
+    return removed;
 }

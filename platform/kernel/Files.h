@@ -66,7 +66,21 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPointer, DWORD moveMethod);
 
 BOOL FlushFileBuffers(HANDLE file);
+
+constexpr DWORD FILE_TYPE_UNKNOWN = 0x0000;
+constexpr DWORD FILE_TYPE_DISK = 0x0001;
+constexpr DWORD FILE_TYPE_CHAR = 0x0002;
+constexpr DWORD FILE_TYPE_PIPE = 0x0003;
+// What the open file is: a file on a disk (a regular file or a folder), a character device, or a
+// pipe or socket; FILE_TYPE_UNKNOWN, with the last error set, for a handle that is no file.
+DWORD GetFileType(HANDLE file);
 BOOL DeleteFileW(LPCWSTR fileName);
+
+// Makes a folder, closed to group and others; security must be null. ERROR_ALREADY_EXISTS when
+// something has the name already.
+BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES* security);
+// Removes an empty folder (never a link's target).
+BOOL RemoveDirectoryW(LPCWSTR pathName);
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
@@ -74,9 +88,13 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 // Gives the file existing the name newName on the same file system. With MOVEFILE_REPLACE_EXISTING
 // a file (or link) of that name is replaced in one step, so a reader finds the old file or the new
 // one, never neither; without it an existing name fails with ERROR_ALREADY_EXISTS. With
-// MOVEFILE_WRITE_THROUGH the call returns once the new name is on disk.
+// MOVEFILE_WRITE_THROUGH the call returns once the new name is on disk. A file this process created
+// stays, under its new name, a file it created (platform::createdByThisProcess).
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags);
 DWORD GetFileAttributesW(LPCWSTR fileName);
+// The working folder into buffer (size units with the terminator): its length, or the size it
+// needs with the terminator when buffer is too small; 0 with the last error set when it is unknown.
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 
 namespace platform {
 
@@ -97,5 +115,10 @@ bool createdByThisProcess(std::u16string_view path);
 // True when the open file fd is the regular file this process created under path, whatever
 // path names by now.
 bool createdByThisProcess(std::u16string_view path, int fd);
+
+// Removes every entry of the folder at path that is not itself a folder (files, links, pipes),
+// without following a link, the folder itself included in that rule: a folder path that is a
+// link is left as it is. The count of entries removed; 0 when the folder cannot be opened.
+unsigned removeFilesIn(std::u16string_view path);
 
 } // namespace platform

@@ -11,6 +11,7 @@ constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;            // the address is
 constexpr DWORD ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;    // not http or https
 constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;      // server or proxy name unknown
 constexpr DWORD ERROR_INTERNET_INVALID_OPTION = 12009;         // option not known for this handle
+constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;    // the caller stopped the request
 constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;  // the call needs another kind of handle
 constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;         // no connection to server or proxy
 constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;     // the peer ended the connection early

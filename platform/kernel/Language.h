@@ -17,6 +17,7 @@ constexpr LANGID MAKELANGID(WORD primary, WORD sub) {
 
 constexpr WORD LANG_GERMAN = 0x07;
 constexpr WORD LANG_ENGLISH = 0x09;
+constexpr WORD SUBLANG_ENGLISH_US = 0x01;
 
 // The identifier of the current user's locale; "C", "POSIX" and unknown languages give 0x0409.
 LANGID GetUserDefaultLangID();

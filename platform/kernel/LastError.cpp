@@ -1,6 +1,9 @@
 #include "platform/kernel/LastError.h"
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
 
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
@@ -68,6 +71,12 @@ DWORD setLastErrorFromErrno() {
     const DWORD code = errorFromErrno(errno);
     SetLastError(code);
     return code;
+}
+
+std::string errnoText(int err) {
+    // The "C" locale is made once and kept: strerror_l reads it on every call.
+    static const locale_t english = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return english != static_cast<locale_t>(nullptr) ? strerror_l(err, english) : std::strerror(err);
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <string>
+
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
@@ -53,5 +55,9 @@ DWORD errorFromErrno(int err);
 
 // Sets the last-error value from errno and returns it.
 DWORD setLastErrorFromErrno();
+
+// The C library's text for a POSIX errno value in English, whatever the locale: it goes to lines
+// for people on standard error, which are English.
+std::string errnoText(int err);
 
 } // namespace platform

@@ -130,6 +130,8 @@ constexpr SystemMessage kMessages[] = {
      u"Der Servername oder die Serveradresse konnte nicht aufgelöst werden.\r\n"},
     {ERROR_INTERNET_INVALID_OPTION, u"The option is not valid for this handle.\r\n",
      u"Die Option ist für dieses Handle nicht gültig.\r\n"},
+    {ERROR_INTERNET_OPERATION_CANCELLED, u"The operation was cancelled before it was complete.\r\n",
+     u"Der Vorgang wurde abgebrochen, bevor er abgeschlossen war.\r\n"},
     {ERROR_INTERNET_INCORRECT_HANDLE_TYPE, u"The handle is not of the kind this operation needs.\r\n",
      u"Das Handle hat nicht den Typ, den dieser Vorgang benötigt.\r\n"},
     {ERROR_INTERNET_CANNOT_CONNECT, u"A connection with the server could not be established.\r\n",

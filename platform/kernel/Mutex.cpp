@@ -83,7 +83,7 @@ LockFile openLockFile(std::u16string_view name) {
         platform::setLastErrorFromErrno();
         lock.problem = error == ELOOP    ? "it is a symbolic link"
                        : error == EISDIR ? "it is a folder"
-                                         : std::string("it cannot be opened: ") + std::strerror(error);
+                                         : std::string("it cannot be opened: ") + platform::errnoText(error);
     } else if (::fstat(lock.fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         lock.fd.reset(-1);
         SetLastError(ERROR_ACCESS_DENIED);
@@ -132,6 +132,7 @@ std::string platform::mutexProblem(LPCWSTR name, std::string& lockPath) {
     if (!lock.fd.valid())
         return lock.problem;
     const int error = tryLock(lock.fd.get());
-    return error == 0 || error == EWOULDBLOCK ? ""
-                                              : std::string("it cannot be locked: ") + std::strerror(error);
+    return error == 0 || error == EWOULDBLOCK
+               ? ""
+               : std::string("it cannot be locked: ") + platform::errnoText(error);
 }

@@ -28,7 +28,7 @@ platform::Descriptor platform::openPrivateFolder(const std::string& dir, bool ma
     if (!folder.valid() || ::fstat(folder.get(), &st) != 0) {
         const int error = errno;
         platform::setLastErrorFromErrno();
-        problem = std::string(make ? "cannot be made: " : "cannot be opened: ") + std::strerror(error);
+        problem = std::string(make ? "cannot be made: " : "cannot be opened: ") + platform::errnoText(error);
         return Descriptor();
     }
     SetLastError(ERROR_ACCESS_DENIED);

@@ -1,6 +1,7 @@
 #include "platform/kernel/StandardOutput.h"
 
 #include "platform/base/WideString.h"
+#include "platform/kernel/LastError.h"
 #include "platform/kernel/StandardError.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ bool finishStandardOutput(std::string_view program) {
     }
     if (ok)
         return true;
-    const std::string reason = error != 0 ? std::strerror(error) : "write error";
+    const std::string reason = error != 0 ? platform::errnoText(error) : "write error";
     writeStandardError(toWide(std::string(program) + ": cannot write to standard output: " + reason + "\n"));
     return false;
 }

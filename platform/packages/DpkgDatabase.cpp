@@ -1,6 +1,8 @@
 // dpkg's status file, found and read as apt's own tools do, through libapt-pkg.
 #include "platform/packages/PackageDatabase.h"
 
+#include "platform/kernel/LastError.h"
+
 #include <apt-pkg/configuration.h>
 #include <apt-pkg/error.h>
 #include <apt-pkg/fileutl.h>
@@ -60,7 +62,7 @@ DATABASE_ANSWER findInDpkgStatus(const std::string& name) {
         const int error = errno;
         _error->Discard();
         return unavailableDatabase("the dpkg status file " + path +
-                                   " cannot be read: " + std::strerror(error));
+                                   " cannot be read: " + platform::errnoText(error));
     }
 
     const std::size_t colon = name.find(':');

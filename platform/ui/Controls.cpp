@@ -42,6 +42,9 @@ void CButton::Click() {
 }
 
 WCHAR CEdit::GetPasswordChar() const {
+    // Without a style to ask, the platform's own mask character.
+    if (isLiveWindow(m_hWnd) && !m_hWnd->widget)
+        return (m_hWnd->style & ES_PASSWORD) ? u'\x25CF' : 0;
     auto* edit = dynamic_cast<QLineEdit*>(widgetOf(m_hWnd));
     if (edit == nullptr || edit->echoMode() != QLineEdit::Password)
         return 0;

@@ -16,9 +16,12 @@ namespace {
 constexpr DWORD DC_HASDEFID = 0x534B;
 
 bool isTabStop(HWND control) {
+    if ((control->style & WS_TABSTOP) == 0)
+        return false;
     QWidget* widget = control->widget.data();
-    return widget != nullptr && (control->style & WS_TABSTOP) != 0 && widget->isEnabled() &&
-           !widget->isHidden();
+    if (widget == nullptr)
+        return windowEnabled(control) && (control->style & WS_VISIBLE) != 0;
+    return widget->isEnabled() && !widget->isHidden();
 }
 
 // The tab stop after (step 1) or before (step -1) the focused control, wrapping around.
@@ -40,11 +43,6 @@ HWND neighbourTabStop(HWND dialog, int step) {
             return children[i];
     }
     return nullptr;
-}
-
-void focusControl(HWND control, Qt::FocusReason reason) {
-    if (control != nullptr && control->widget)
-        control->widget->setFocus(reason);
 }
 
 } // namespace
@@ -76,13 +74,14 @@ INT_PTR CDialog::DoModal() {
 
     m_bEnded = false;
     m_nModalResult = -1;
-    HWND hwnd = createDialogWindow(*tpl, owner, this);
+    HWND hwnd =
+        isWindowless() ? createWindowlessDialog(*tpl, owner, this) : createDialogWindow(*tpl, owner, this);
     if (hwnd == nullptr)
         return -1;
     bool completed = true;
     SendMessage(WM_INITDIALOG, 0, 0);
     if (!m_bEnded && isLiveWindow(hwnd)) {
-        showAndExpose(hwnd->widget.data());
+        showAndExpose(hwnd);
         announceModalWindow(hwnd);
         completed = runModalLoop(hwnd, [this] { return m_bEnded; });
     }
@@ -112,7 +111,7 @@ BOOL CDialog::IsDialogMessage(LPMSG pMsg) {
     switch (pMsg->wParam) {
     case VK_ESCAPE: {
         HWND cancel = childById(m_hWnd, IDCANCEL);
-        if (cancel == nullptr || !cancel->widget || cancel->widget->isEnabled())
+        if (cancel == nullptr || windowEnabled(cancel))
             SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
         return TRUE;
     }
@@ -125,7 +124,7 @@ BOOL CDialog::IsDialogMessage(LPMSG pMsg) {
         const UINT defId = LOWORD(GetDefID());
         const UINT id = focusedButton ? static_cast<UINT>(focus->id) : (defId != 0 ? defId : IDOK);
         HWND target = childById(m_hWnd, static_cast<int>(id));
-        if (target == nullptr || !target->widget || target->widget->isEnabled())
+        if (target == nullptr || windowEnabled(target))
             SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
                         reinterpret_cast<LPARAM>(target));
         return TRUE;
@@ -148,11 +147,11 @@ DWORD CDialog::GetDefID() const {
 }
 
 void CDialog::NextDlgCtrl() const {
-    focusControl(neighbourTabStop(m_hWnd, 1), Qt::TabFocusReason);
+    focusWindow(neighbourTabStop(m_hWnd, 1), Qt::TabFocusReason);
 }
 
 void CDialog::PrevDlgCtrl() const {
-    focusControl(neighbourTabStop(m_hWnd, -1), Qt::BacktabFocusReason);
+    focusWindow(neighbourTabStop(m_hWnd, -1), Qt::BacktabFocusReason);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
@@ -174,7 +173,7 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
     if (setFocus && isLiveWindow(m_hWnd))
         for (HWND child : m_hWnd->children)
             if (isTabStop(child)) {
-                focusControl(child, Qt::TabFocusReason);
+                focusWindow(child, Qt::TabFocusReason);
                 break;
             }
     return setFocus;

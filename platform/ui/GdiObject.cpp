@@ -2,7 +2,9 @@
 
 #include "platform/ui/Dc.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/qt/ImageSize.h"
 
 #include <algorithm>
 
@@ -31,7 +33,9 @@ BOOL CFont::CreateFontIndirect(const LOGFONTW* logFont) {
     DeleteObject();
     auto font = std::make_unique<HFONT__>();
     font->logFont = *logFont;
-    font->font = fontOf(*logFont);
+    // A windowless font is its description only: no face is looked up.
+    if (!isWindowless())
+        font->font = fontOf(*logFont);
     m_hObject = adoptGdiObject(std::move(font));
     return TRUE;
 }
@@ -53,12 +57,20 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource) {
     const platform::BitmapResource* resource = platform::findBitmapResource(nIDResource);
     if (resource == nullptr)
         return FALSE;
-    QImage image;
-    if (!image.loadFromData(resource->image.data(), static_cast<int>(resource->image.size())))
-        return FALSE;
-    DeleteObject();
     auto bitmap = std::make_unique<HBITMAP__>();
-    bitmap->image = image.convertToFormat(QImage::Format_RGB888);
+    if (isWindowless()) {
+        // Its size is all a windowless run uses of it: read from the header, the pixels left alone.
+        if (!imageSizeOf(resource->image, bitmap->width, bitmap->height))
+            return FALSE;
+    } else {
+        QImage image;
+        if (!image.loadFromData(resource->image.data(), static_cast<int>(resource->image.size())))
+            return FALSE;
+        bitmap->image = image.convertToFormat(QImage::Format_RGB888);
+        bitmap->width = bitmap->image.width();
+        bitmap->height = bitmap->image.height();
+    }
+    DeleteObject();
     m_hObject = adoptGdiObject(std::move(bitmap));
     return TRUE;
 }
@@ -66,11 +78,11 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource) {
 int CBitmap::GetBitmap(BITMAP* pBitMap) const {
     if (pBitMap == nullptr || !isLiveGdiObject(m_hObject))
         return 0;
-    const QImage& image = static_cast<HBITMAP>(m_hObject)->image;
+    const HBITMAP__& bitmap = *static_cast<HBITMAP>(m_hObject);
     *pBitMap = BITMAP{};
-    pBitMap->bmWidth = image.width();
-    pBitMap->bmHeight = image.height();
-    pBitMap->bmWidthBytes = ((image.width() * 24 + 15) / 16) * 2; // rows are word-aligned
+    pBitMap->bmWidth = bitmap.width;
+    pBitMap->bmHeight = bitmap.height;
+    pBitMap->bmWidthBytes = ((bitmap.width * 24 + 15) / 16) * 2; // rows are word-aligned
     pBitMap->bmPlanes = 1;
     pBitMap->bmBitsPixel = 24;
     return sizeof(BITMAP);

@@ -27,12 +27,16 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
     if (m_hImageList == nullptr || pbmImage == nullptr || !isLiveGdiObject(pbmImage->m_hObject))
         return -1;
     ImageListData& list = *m_hImageList->data;
-    const QImage& bitmap = static_cast<HBITMAP>(pbmImage->m_hObject)->image;
-    if (bitmap.width() < list.cx || bitmap.height() < list.cy)
+    const HBITMAP__& strip = *static_cast<HBITMAP>(pbmImage->m_hObject);
+    if (strip.width < list.cx || strip.height < list.cy)
         return -1;
-    ensureApplication(); // pixmaps need the application
-    const int first = static_cast<int>(list.images.size());
+    const int first = list.count;
     // A wide bitmap is a strip of images side by side.
+    list.count += strip.width / list.cx;
+    if (isWindowless())
+        return first;    // nobody sees the pixels
+    ensureApplication(); // pixmaps need the application
+    const QImage& bitmap = strip.image;
     for (int x = 0; x + list.cx <= bitmap.width(); x += list.cx) {
         QImage image = bitmap.copy(x, 0, list.cx, list.cy).convertToFormat(QImage::Format_ARGB32);
         if (list.flags & ILC_MASK) {
@@ -49,7 +53,7 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
 }
 
 int CImageList::GetImageCount() const {
-    return m_hImageList != nullptr ? static_cast<int>(m_hImageList->data->images.size()) : 0;
+    return m_hImageList != nullptr ? m_hImageList->data->count : 0;
 }
 
 BOOL CImageList::DeleteImageList() {

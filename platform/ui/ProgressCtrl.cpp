@@ -2,29 +2,56 @@
 
 #include "platform/ui/qt/ControlWidgets.h"
 
+#include <algorithm>
+
+using namespace platform::ui;
+
 namespace {
-platform::ui::ProgressWidget* barOf(HWND hwnd) {
-    return dynamic_cast<platform::ui::ProgressWidget*>(platform::ui::widgetOf(hwnd));
+
+// The range and position of a progress bar, which its window keeps; null for any other window.
+WindowData* barOf(HWND hwnd) {
+    return isLiveWindow(hwnd) && hwnd->kind == WindowKind::Progress ? &hwnd->data : nullptr;
 }
+
+void clampPos(WindowData& bar) {
+    bar.pos = std::clamp(bar.pos, std::min(bar.lower, bar.upper), std::max(bar.lower, bar.upper));
+}
+
+void showMove(HWND hwnd) {
+    if (auto* widget = dynamic_cast<ProgressWidget*>(widgetOf(hwnd)))
+        widget->repaintIfMoved();
+}
+
 } // namespace
 
 void CProgressCtrl::SetRange32(int nLower, int nUpper) {
-    if (auto* bar = barOf(m_hWnd))
-        bar->setRange(nLower, nUpper);
+    WindowData* bar = barOf(m_hWnd);
+    if (bar == nullptr)
+        return;
+    bar->lower = nLower;
+    bar->upper = nUpper;
+    clampPos(*bar);
+    showMove(m_hWnd);
 }
 
 void CProgressCtrl::GetRange(int& nLower, int& nUpper) const {
-    nLower = nUpper = 0;
-    if (auto* bar = barOf(m_hWnd))
-        bar->range(nLower, nUpper);
+    const WindowData* bar = barOf(m_hWnd);
+    nLower = bar != nullptr ? bar->lower : 0;
+    nUpper = bar != nullptr ? bar->upper : 0;
 }
 
 int CProgressCtrl::SetPos(int nPos) {
-    auto* bar = barOf(m_hWnd);
-    return bar != nullptr ? bar->setPos(nPos) : 0;
+    WindowData* bar = barOf(m_hWnd);
+    if (bar == nullptr)
+        return 0;
+    const int previous = bar->pos;
+    bar->pos = nPos;
+    clampPos(*bar);
+    showMove(m_hWnd);
+    return previous;
 }
 
 int CProgressCtrl::GetPos() const {
-    auto* bar = barOf(m_hWnd);
-    return bar != nullptr ? bar->pos() : 0;
+    const WindowData* bar = barOf(m_hWnd);
+    return bar != nullptr ? bar->pos : 0;
 }

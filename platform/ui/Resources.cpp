@@ -80,8 +80,10 @@ HICON loadIconResource(UINT id) {
             icons.erase(id);
             return nullptr;
         }
-        ensureApplication(); // pixmaps need the application
         icon = std::make_unique<HICON__>();
+        if (isWindowless())
+            return icon.get(); // nobody sees it: the images are never decoded
+        ensureApplication();   // pixmaps need the application
         for (const ImageBytes& bytes : resource->images) {
             QPixmap pixmap;
             if (pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size())))

@@ -47,6 +47,8 @@ void setPopupMenuChooser(std::function<UINT(HWND, const std::vector<MenuChoice>&
 void pressCloseBox(HWND hWnd) {
     if (QWidget* widget = widgetOf(hWnd))
         widget->close();
+    else if (isLiveWindow(hWnd) && hWnd->isTopLevel())
+        PostMessageW(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0); // as the dialog's close box posts it
 }
 
 void rightClick(HWND hWnd, POINT clientPoint) {
@@ -62,6 +64,17 @@ void rightClick(HWND hWnd, POINT clientPoint) {
 }
 
 void typeKey(HWND hWnd, UINT virtualKey, bool shift) {
+    if (isLiveWindow(hWnd) && !hWnd->widget) {
+        // The key messages the input path would queue for the key.
+        for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+            QueuedMessage queued;
+            queued.msg =
+                MSG{hWnd, message, virtualKey, message == WM_KEYUP ? LPARAM(0xC0000001) : 1, 0, {0, 0}};
+            queued.modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+            postMessage(std::move(queued));
+        }
+        return;
+    }
     QWidget* widget = widgetOf(hWnd);
     if (widget == nullptr)
         return;
@@ -126,11 +139,15 @@ std::vector<ControlInfo> describeControls(HWND dialog) {
         return controls;
     for (HWND child : dialog->children) {
         QWidget* widget = child->widget.data();
-        const QRect g = widget != nullptr ? widget->geometry() : QRect();
+        if (widget == nullptr) {
+            controls.push_back({child, child->id, child->windowClass, child->text, child->style,
+                                child->data.rect, (child->style & WS_VISIBLE) != 0, windowEnabled(child)});
+            continue;
+        }
+        const QRect g = widget->geometry();
         controls.push_back({child, child->id, child->windowClass, child->text, child->style,
                             RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
-                            widget != nullptr && !widget->isHidden(),
-                            widget != nullptr && widget->isEnabled()});
+                            !widget->isHidden(), widget->isEnabled()});
     }
     return controls;
 }
@@ -163,7 +180,13 @@ DWORD registeredControlClasses() {
     return registeredClasses();
 }
 
+bool windowSystemStarted() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 bool waitCursorShown() {
+    if (isWindowless())
+        return waitCursorDepth() > 0;
     return waitCursorDepth() > 0 && QApplication::overrideCursor() != nullptr;
 }
 

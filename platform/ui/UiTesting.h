@@ -109,6 +109,9 @@ MessageWindowContent describeMessageWindow(HWND hWnd);
 // The common-control classes registered so far (ICC_ flags).
 DWORD registeredControlClasses();
 
+// Whether a Qt GUI application (display platform, fonts, styles) was started in this process.
+bool windowSystemStarted();
+
 // Whether the wait cursor is shown.
 bool waitCursorShown();
 

@@ -56,8 +56,10 @@ CWnd* AfxGetMainWnd();
 BOOL AfxWinInit(int argc, char** argv);
 
 // Opens the display the program's windows appear on, with the translations of the user's language:
-// the user's display, or none at all when bWindowless (the windows then live off screen). FALSE,
-// with the reason in strReason, when the user's display cannot be opened.
+// the user's display, or none at all when bWindowless (the windows then have no widgets: they keep
+// their texts, progress and items as data, read back through the same calls, and no toolkit,
+// font or image is ever set up). FALSE, with the reason in strReason, when the user's display
+// cannot be opened. The first choice holds for the rest of the process.
 BOOL AfxOpenDisplay(BOOL bWindowless, std::u16string& strReason);
 
 // The text of string resource nIDS; FALSE (and an empty text) when there is none.

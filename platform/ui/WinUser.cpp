@@ -41,6 +41,8 @@ BOOL IsWindow(HWND hWnd) {
 }
 
 HWND GetFocus() {
+    if (isWindowless())
+        return dataFocus();
     if (QCoreApplication::instance() == nullptr)
         return nullptr;
     QWidget* focus = QApplication::focusWidget();
@@ -71,6 +73,11 @@ short GetKeyState(int virtualKey) {
 }
 
 int GetSystemMetrics(int index) {
+    // Without a style and a screen: the platform's scroll-bar width at 96 dots per inch, no screen.
+    if (isWindowless() && (index == SM_CXVSCROLL || index == SM_CYHSCROLL))
+        return 17;
+    if (isWindowless() && (index == SM_CXSCREEN || index == SM_CYSCREEN))
+        return 0;
     switch (index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:

@@ -81,11 +81,12 @@ UINT CWnd::GetDlgItemText(int nID, std::u16string& text) const {
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr)
+    if (!isLiveWindow(m_hWnd))
         return FALSE;
-    const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
-    widget->setEnabled(bEnable != FALSE);
+    QWidget* widget = widgetOf(m_hWnd);
+    const BOOL wasDisabled = windowEnabled(m_hWnd) ? FALSE : TRUE;
+    if (widget != nullptr)
+        widget->setEnabled(bEnable != FALSE);
     if (bEnable)
         m_hWnd->style &= ~WS_DISABLED;
     else
@@ -94,14 +95,21 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 }
 
 BOOL CWnd::IsWindowEnabled() const {
-    QWidget* widget = widgetOf(m_hWnd);
-    return widget != nullptr && widget->isEnabled() ? TRUE : FALSE;
+    return windowEnabled(m_hWnd) ? TRUE : FALSE;
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
     QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr)
-        return FALSE;
+    if (widget == nullptr) {
+        if (!isLiveWindow(m_hWnd))
+            return FALSE;
+        const BOOL wasVisible = windowVisible(m_hWnd) ? TRUE : FALSE;
+        if (nCmdShow == SW_HIDE)
+            m_hWnd->style &= ~WS_VISIBLE;
+        else
+            m_hWnd->style |= WS_VISIBLE;
+        return wasVisible;
+    }
     const BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
     switch (nCmdShow) {
     case SW_HIDE:
@@ -125,8 +133,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 }
 
 BOOL CWnd::IsWindowVisible() const {
-    QWidget* widget = widgetOf(m_hWnd);
-    return widget != nullptr && widget->isVisible() ? TRUE : FALSE;
+    return windowVisible(m_hWnd) ? TRUE : FALSE;
 }
 
 BOOL CWnd::IsIconic() const {
@@ -136,15 +143,16 @@ BOOL CWnd::IsIconic() const {
 
 CWnd* CWnd::SetFocus() {
     HWND previous = ::GetFocus();
-    if (QWidget* widget = widgetOf(m_hWnd))
-        widget->setFocus(Qt::OtherFocusReason);
+    focusWindow(m_hWnd, Qt::OtherFocusReason);
     return previous != nullptr ? wrapperOf(previous) : nullptr;
 }
 
 DWORD CWnd::GetStyle() const {
+    if (!isLiveWindow(m_hWnd))
+        return 0;
     QWidget* widget = widgetOf(m_hWnd);
     if (widget == nullptr)
-        return 0;
+        return m_hWnd->style; // its own bits say whether it is shown and enabled
     DWORD style = m_hWnd->style & ~(WS_VISIBLE | WS_DISABLED);
     if (widget->isVisible() || (!widget->isWindow() && !widget->isHidden()))
         style |= WS_VISIBLE;
@@ -157,9 +165,14 @@ void CWnd::GetClientRect(LPRECT rect) const {
     if (rect == nullptr)
         return;
     *rect = RECT{0, 0, 0, 0};
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr)
+    if (!isLiveWindow(m_hWnd))
         return;
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr) {
+        rect->right = m_hWnd->data.rect.right - m_hWnd->data.rect.left;
+        rect->bottom = m_hWnd->data.rect.bottom - m_hWnd->data.rect.top;
+        return;
+    }
     QRect client = widget->rect();
     if (auto* list = dynamic_cast<ListWidget*>(widget)) {
         // The list's client area lies inside its border and beside a shown scroll bar.
@@ -175,29 +188,44 @@ void CWnd::GetWindowRect(LPRECT rect) const {
     if (rect == nullptr)
         return;
     *rect = RECT{0, 0, 0, 0};
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr)
+    if (!isLiveWindow(m_hWnd))
         return;
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr) {
+        *rect = m_hWnd->data.rect;
+        if (!m_hWnd->isTopLevel() && m_hWnd->parent != nullptr) {
+            const RECT& origin = m_hWnd->parent->data.rect;
+            *rect = RECT{rect->left + origin.left, rect->top + origin.top, rect->right + origin.left,
+                         rect->bottom + origin.top};
+        }
+        return;
+    }
     const QRect frame = widget->isWindow() ? widget->frameGeometry()
                                            : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr)
+    if (!isLiveWindow(m_hWnd))
         return;
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr) {
+        m_hWnd->data.rect = RECT{x, y, x + width, y + height};
+        return;
+    }
     widget->setGeometry(x, y, width, height);
     if (bRepaint)
         repaintNow(m_hWnd);
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr || pFont == nullptr || !isLiveGdiObject(pFont->m_hObject))
+    if (!isLiveWindow(m_hWnd) || pFont == nullptr || !isLiveGdiObject(pFont->m_hObject))
         return;
     m_hWnd->font = pFont;
-    widget->setFont(static_cast<HFONT>(pFont->m_hObject)->font);
+    QWidget* widget = widgetOf(m_hWnd);
+    if (widget == nullptr)
+        return;
+    widget->setFont(static_cast<HFONT>(pFont->m_hObject)->font.value());
     if (bRedraw)
         repaintNow(m_hWnd);
 }

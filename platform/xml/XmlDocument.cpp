@@ -2,28 +2,37 @@
 
 #include "platform/base/WideString.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/LastError.h"
 #include "platform/xml/Com.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace platform {
 
+// Where elements and attributes stand in the source: the line of an element's "<" and of each
+// attribute's name, which the parser itself does not keep.
+using SourceLines = std::unordered_map<const void*, long>;
+
 struct XmlTree {
-    explicit XmlTree(xmlDocPtr d) : doc(d) {}
+    XmlTree(xmlDocPtr d, SourceLines l) : doc(d), lines(std::move(l)) {}
     ~XmlTree() { xmlFreeDoc(doc); }
     XmlTree(const XmlTree&) = delete;
     XmlTree& operator=(const XmlTree&) = delete;
     xmlDocPtr doc;
+    SourceLines lines;
 };
 
 namespace {
@@ -67,6 +76,50 @@ void initLibrary() {
     });
     // The error handler is per thread in libxml2.
     xmlSetStructuredErrorFunc(nullptr, ignoreError);
+}
+
+// The line of position p of the input, counted back from the parser's current position; 0 when p
+// is not in the part of the input the parser still holds.
+long lineAt(const xmlParserInput& input, const xmlChar* p) {
+    if (p < input.base || p > input.cur)
+        return 0;
+    long line = input.line;
+    for (const xmlChar* c = p; c < input.cur; ++c)
+        line -= *c == '\n' ? 1 : 0;
+    return line > 0 ? line : 0;
+}
+
+// The tree's own start of an element, then the lines of its start tag and of its attributes, taken
+// while the start tag is still in the parser's input (the parser stands at its closing ">").
+void startElementRecordingLines(void* context, const xmlChar* localname, const xmlChar* prefix,
+                                const xmlChar* uri, int nNamespaces, const xmlChar** namespaces,
+                                int nAttributes, int nDefaulted, const xmlChar** attributes) {
+    xmlSAX2StartElementNs(context, localname, prefix, uri, nNamespaces, namespaces, nAttributes, nDefaulted,
+                          attributes);
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    auto* lines = static_cast<SourceLines*>(ctxt->_private);
+    // Markup from an entity stands in the entity's text, not in the file: its lines stay the parser's.
+    if (lines == nullptr || ctxt->node == nullptr || ctxt->input == nullptr || ctxt->inputNr != 1 ||
+        !xmlStrEqual(ctxt->node->name, localname))
+        return;
+    const xmlParserInput& input = *ctxt->input;
+    const xmlChar* open = input.cur;
+    while (open > input.base && *open != '<')
+        --open;
+    if (*open == '<')
+        (*lines)[ctxt->node] = lineAt(input, open);
+    // Each attribute comes as name, prefix, URI, value start and value end; the node keeps them in
+    // that order. The name stands before the "=" and the quote in front of the value.
+    xmlAttr* attribute = ctxt->node->properties;
+    for (int i = 0; i < nAttributes && attribute != nullptr; ++i, attribute = attribute->next) {
+        const xmlChar* name = attributes[i * 5 + 3];
+        if (name <= input.base || name > input.cur)
+            continue;
+        --name; // the quote
+        while (name > input.base && (*(name - 1) == '=' || IS_BLANK_CH(*(name - 1))))
+            --name;
+        (*lines)[attribute] = lineAt(input, name > input.base ? name - 1 : name);
+    }
 }
 
 const xmlNode* asNode(const void* p) {
@@ -122,16 +175,16 @@ void collectElements(const xmlNode* node, const std::string& name, std::vector<c
 bool readFile(std::u16string_view path, std::string& bytes, std::string& why) {
     const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        why = std::strerror(errno);
+        why = errnoText(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+        why = S_ISDIR(st.st_mode) ? platform::errnoText(EISDIR) : "Not a regular file";
         ::close(fd);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A regular file's reads never wait, so the flag of the open may stay.
     char buf[65536];
     bool ok = true;
     for (;;) {
@@ -139,7 +192,7 @@ bool readFile(std::u16string_view path, std::string& bytes, std::string& why) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            why = std::strerror(errno);
+            why = errnoText(errno);
             ok = false;
             break;
         }
@@ -174,10 +227,12 @@ std::u16string XmlNode::nodeName() const {
 }
 
 long XmlNode::line() const {
+    if (const auto found = m_tree->lines.find(m_node); found != m_tree->lines.end() && found->second > 0)
+        return found->second;
     const xmlNode* node = asNode(m_node);
-    // An attribute carries no line of its own; it stands on its element's.
+    // Without a line of its own, an attribute stands on its element's.
     if (node->type == XML_ATTRIBUTE_NODE && node->parent)
-        node = node->parent;
+        return XmlNode(m_tree, node->parent).line();
     const long line = xmlGetLineNo(node);
     return line > 0 ? line : 0;
 }
@@ -260,7 +315,8 @@ std::unique_ptr<XmlDocument> XmlDocument::create(HRESULT* result) {
 bool XmlDocument::load(std::u16string_view path) {
     m_tree.reset();
     m_error = XmlParseError{std::u16string(path), 0, 0, {}};
-    auto fail = [this](long line, long column, const std::string& message) {
+    // The message as a view: a literal stays one text in the program, never copied in pieces.
+    auto fail = [this](long line, long column, std::string_view message) {
         m_error.line = line;
         m_error.column = column;
         m_error.message = toWide(message);
@@ -280,8 +336,15 @@ bool XmlDocument::load(std::u16string_view path) {
     const int options =
         XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_BIG_LINES;
     FirstError first;
+    SourceLines lines;
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (!ctxt || ctxt->sax == nullptr)
+        return fail(0, 0, "Out of memory");
+    ctxt->sax->startElementNs = startElementRecordingLines;
+    ctxt->_private = &lines;
     xmlSetStructuredErrorFunc(&first, recordError);
-    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                      nullptr, options);
     xmlSetStructuredErrorFunc(nullptr, ignoreError);
     if (doc == nullptr)
         return first.seen ? fail(first.line, first.column, first.message) : fail(0, 0, "Not an XML document");
@@ -289,8 +352,14 @@ bool XmlDocument::load(std::u16string_view path) {
         xmlFreeDoc(doc);
         return fail(0, 0, "No root element");
     }
-    m_tree = std::make_shared<const XmlTree>(doc);
+    m_tree = std::make_shared<const XmlTree>(doc, std::move(lines));
     return true;
+}
+
+std::optional<XmlNode> XmlDocument::documentElement() const {
+    if (!m_tree)
+        return std::nullopt;
+    return XmlNode(m_tree, xmlDocGetRootElement(m_tree->doc));
 }
 
 XmlNodeList XmlDocument::getElementsByTagName(std::u16string_view name) const {

@@ -28,7 +28,7 @@ public:
     std::u16string nodeName() const;
 
     // The source line of the node (1 for the first line; for an element the line its start tag
-    // ends on, for an attribute its element's), 0 when unknown.
+    // begins on, for an attribute the line its name stands on), 0 when unknown.
     long line() const;
 
     // The attributes of an element; none for a node that is not an element.
@@ -105,6 +105,9 @@ public:
 
     // Every element of that name anywhere in the document, in document order.
     XmlNodeList getElementsByTagName(std::u16string_view name) const;
+
+    // The root element; none before a successful load.
+    std::optional<XmlNode> documentElement() const;
 
 private:
     XmlDocument() = default;

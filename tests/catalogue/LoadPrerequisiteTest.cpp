@@ -254,7 +254,7 @@ TEST_F(DescriptionTest, AFileDigestIsReadInLowerCaseAndAMalformedOneFailsTheDesc
         {"63 digits", std::string(63, 'a')},
         {"65 digits", std::string(65, 'a')},
         {"not hexadecimal", std::string(63, 'a') + "g"},
-        {"blank around it", " " + std::string(64, 'a')},
+        {"blank around it", std::string(" ").append(64, 'a')},
         {"empty", ""},
     };
     for (const auto& c : malformed) {

@@ -1,13 +1,16 @@
 // Reading the catalogue into the main dialog's component list and base address: which file is
-// read, which elements count, and the trace lines of a successful read.
+// read, which elements count, the trace lines of a successful read, and whether it asks for
+// downloads ahead.
 #include "ScopedEnv.h"
 #include "ScopedTrace.h"
 
 #include "app/FennickApp.h"
+#include "install/DownloadAhead.h"
 #include "install/MainDlg.h"
 #include "platform/base/WideString.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace testsupport;
 
@@ -119,4 +122,48 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr,
                       u"",
                       {{u"", u"a.xml"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct AheadCase {
+    const char* name;
+    const char* components;              // the components elements of the catalogue
+    std::optional<std::string> variable; // FENNICK_DOWNLOAD_AHEAD; nullopt: unset
+    bool wanted;
+
+    friend void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DownloadAheadOption : public testing::TestWithParam<AheadCase> {};
+
+} // namespace
+
+// Only the first components element's downloadAhead="true" asks; the variable's 1 or 0 decides first.
+TEST_P(DownloadAheadOption, TheCatalogueAsksAndTheVariableDecidesFirst) {
+    const AheadCase& c = GetParam();
+    TempFolder folder;
+    const auto catalogue = folder.path() / "Prerequisites.xml";
+    writeFileBytes(catalogue, std::string("<prerequisites>") + c.components + "</prerequisites>");
+    theApp.m_lpCmdLine = platform::toWide(catalogue.string());
+    ScopedEnv variable("FENNICK_DOWNLOAD_AHEAD", c.variable);
+
+    CatalogueReader reader;
+    ASSERT_TRUE(reader.ParseConfig());
+    EXPECT_EQ(DownloadAhead::Wanted(reader.m_bDownloadAhead == TRUE), c.wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadAheadOption,
+    testing::Values(
+        AheadCase{"NotAsked", R"(<components baseUri="b"/>)", std::nullopt, false},
+        AheadCase{"Asked", R"(<components baseUri="b" downloadAhead="true"/>)", std::nullopt, true},
+        AheadCase{"AskedOff", R"(<components downloadAhead="false"/>)", std::nullopt, false},
+        AheadCase{"OnlyTheWordTrue", R"(<components downloadAhead="TRUE"/>)", std::nullopt, false},
+        AheadCase{"OnlyTheFirstElement", R"(<components/><components downloadAhead="true"/>)", std::nullopt,
+                  false},
+        AheadCase{"ForcedOn", R"(<components/>)", "1", true},
+        AheadCase{"ForcedOff", R"(<components downloadAhead="true"/>)", "0", false},
+        AheadCase{"OtherValuesLeaveItToTheCatalogue", R"(<components downloadAhead="true"/>)", "yes", true},
+        AheadCase{"EmptyLeavesItToTheCatalogue", R"(<components/>)", "", false}),
     [](const auto& info) { return std::string(info.param.name); });

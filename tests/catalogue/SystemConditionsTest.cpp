@@ -1,6 +1,7 @@
 // Conditions that read the Linux system: installed packages in private dpkg and rpm databases,
 // and real files (present, missing, a dangling link, a folder, KEY=VALUE text, a 1 GiB file read
 // only to its bound); compare="version" on a registry value.
+#include "ChildProcess.h"
 #include "PackageDatabases.h"
 #include "ScopedEnv.h"
 #include "ScopedRegistry.h"
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -362,6 +365,24 @@ TEST_F(FileConditionTest, AFolderOrAnUnreadableFileHasNoKeys) {
     fs::create_directory(at("folder"));
     EXPECT_FALSE(holds(file(kAny, "folder", "ID")));
     EXPECT_TRUE(holds(file(kNone, "folder", "ID"))) << "it exists";
+}
+
+// A pipe whose writer never writes is no file's text: the condition does not wait for it.
+TEST_F(FileConditionTest, APipeIsNeverWaitedFor) {
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    // A writer that holds the pipe open and writes nothing, for longer than the test may take; the
+    // test's own reader lets its open go through at once.
+    const int reader = ::open(at("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    testsupport::ChildProcess writer(
+        {"/bin/sh", "-c", "exec 3>\"$0\"; echo open; exec sleep 30", at("pipe").string()});
+    ASSERT_EQ(writer.readLine(std::chrono::seconds(10)), "open");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(holds(file(kValue, "pipe", "", "x")));
+    EXPECT_FALSE(holds(file(kAny, "pipe", "ID")));
+    EXPECT_TRUE(holds(file(kNone, "pipe"))) << "it exists";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    ::close(reader);
 }
 
 // The bytes this process has read so far, as the kernel counts them.

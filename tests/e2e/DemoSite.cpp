@@ -92,6 +92,17 @@ ProgramRun DemoSite::run(const std::vector<std::string>& arguments,
     return runProgram(FENNICK_BIN, arguments, m_root.path(), environmentWith(overrides));
 }
 
+ProgramRun DemoSite::runWithoutNetwork(const std::vector<std::string>& arguments,
+                                       const std::vector<std::string>& overrides) const {
+    const ProgramRun probe =
+        runProgram("/usr/bin/unshare", {"--user", "--map-root-user", "--net", "true"}, m_root.path(), {});
+    if (probe.exitCode != 0)
+        return ProgramRun{.exitCode = -1, .output = probe.output};
+    std::vector<std::string> wrapped = {"--user", "--map-root-user", "--net", FENNICK_BIN};
+    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+    return runProgram("/usr/bin/unshare", wrapped, m_root.path(), environmentWith(overrides));
+}
+
 ProgramRun DemoSite::runOnTerminal(const std::vector<std::string>& arguments,
                                    const std::vector<std::string>& overrides) const {
     return runProgramOnTerminal(FENNICK_BIN, arguments, m_root.path(), environmentWith(overrides));

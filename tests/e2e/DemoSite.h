@@ -27,6 +27,11 @@ public:
     testsupport::ProgramRun run(const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& overrides) const;
 
+    // As run, in network and user namespaces of its own, where only a loopback interface exists and
+    // is down: a machine without a network. Exit code -1 with the reason when no namespace can be made.
+    testsupport::ProgramRun runWithoutNetwork(const std::vector<std::string>& arguments,
+                                              const std::vector<std::string>& overrides) const;
+
     // As run, with standard error on a terminal.
     testsupport::ProgramRun runOnTerminal(const std::vector<std::string>& arguments,
                                           const std::vector<std::string>& overrides) const;

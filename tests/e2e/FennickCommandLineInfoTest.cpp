@@ -4,6 +4,7 @@
 #include "RunProgram.h"
 
 #include "res/Version.h"
+#include "startup/EnvironmentSettings.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -43,6 +44,16 @@ INSTANTIATE_TEST_SUITE_P(Words, FennickCommandLineInfo,
                          testing::Values(InfoCase{"--help", "Usage: Fennick [CATALOGUE]\n"},
                                          InfoCase{"--version", "Fennick " FENNICK_VERSION "\n"}),
                          [](const auto& info) { return std::string(info.param.argument).substr(2); });
+
+TEST(FennickCommandLine, HelpListsEveryEnvironmentVariableWithItsDefault) {
+    const testsupport::ProgramRun run = testsupport::runProgram(FENNICK_BIN, {"--help"}, ".", {});
+    EXPECT_EQ(run.exitCode, 0);
+    std::string expected = "\nEnvironment:\n";
+    for (const auto& setting : EnvironmentSettings())
+        expected += "  " + std::string(setting.name) + ": " + std::string(setting.meaning) +
+                    " (default: " + std::string(setting.defaultValue) + ")\n";
+    EXPECT_NE(run.output.find(expected + "See Fennick(1).\n"), std::string::npos) << run.output;
+}
 
 TEST(FennickCommandLine, AnythingButExactlyOneOfTheWordsIsTheCataloguePath) {
     // None of these loads as a catalogue, so the run falls back to the site's Prerequisites.xml.

@@ -240,7 +240,9 @@ TEST(FennickDialogs, ASecondRunOfTheUserIsToldAndEndsWithOneProxyModeIsNot) {
         EXPECT_EQ(second.exitCode(), 1);
         EXPECT_EQ(
             second.diagnostics(),
-            std::vector<std::string>{"Fennick: another installation of this user is running; this one ends"});
+            (std::vector<std::string>{"Fennick: another installation of this user is running; this one ends",
+                                      "Fennick: the run ended with exit status 1; its trace is " +
+                                          (site.tempFolder() / "Fennick.log").string()}));
     }
     EXPECT_FALSE(BusyFennick::asked(site, "/files/runtime.xml")) << "the second run installed nothing";
     EXPECT_TRUE(site.installerRuns().empty());

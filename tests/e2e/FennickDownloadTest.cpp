@@ -1,5 +1,6 @@
 // The real Fennick against a site whose server breaks its answers once: every file still arrives,
 // a cut one is resumed, and each retry is told on stderr.
+#include "ConnectionTestHosts.h"
 #include "FennickSite.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +46,39 @@ TEST(FennickDownloads, SurviveACutAResetAServerErrorAStallAndATrickleOnce) {
     EXPECT_NE(site.output().find("HTTP Status 503; retry 1 of 3"), std::string::npos) << site.output();
     EXPECT_NE(site.output().find("bytes a second over 500 ms); retry 1 of 3"), std::string::npos)
         << site.output();
+}
+
+// What each request of a whole run tells the caches on the way (the fixture server is the proxy):
+// the pinned file may come from one, the connection test's file, the description, the signed
+// installer and its signature are revalidated; FENNICK_RELOAD=1 asks for a fresh answer every time.
+TEST(FennickDownloads, EachKindOfRequestTellsTheCachesWhatTheyMayAnswer) {
+    const std::string data = testsupport::fixtureBytes(0, 1000);
+    for (const bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "FENNICK_RELOAD=1" : "the cache rules");
+        FennickSite site(
+            {{"Fonts", "fonts", 0, false, {{"data.bin", "sha256=\"" + e2e::digestOf(data) + "\""}}}});
+        site.put("data.bin", data);
+        ASSERT_EQ(site.run({"--quiet", site.catalogue().string()},
+                           {reload ? "FENNICK_RELOAD=1" : "FENNICK_RELOAD"}),
+                  0)
+            << site.output();
+        const std::string base = site.server().url("/files/");
+        const std::vector<std::pair<std::string, std::string>> expected{
+            {testsupport::connectionTestUrls()[0], "max-age=0"},
+            {base + "fonts.xml", "max-age=0"},
+            {base + "fonts-setup.sh", "max-age=0"},
+            {base + "fonts-setup.sh.p7s", "max-age=0"},
+            {base + "data.bin", ""}};
+        for (const auto& [address, cacheControl] : expected) {
+            std::size_t asked = 0;
+            for (const auto& request : site.server().requests()) {
+                if (request.target != address)
+                    continue;
+                ++asked;
+                EXPECT_EQ(request.header("Cache-Control"), reload ? "no-cache" : cacheControl) << address;
+                EXPECT_EQ(request.header("Pragma"), reload ? "no-cache" : "") << address;
+            }
+            EXPECT_EQ(asked, 1u) << address;
+        }
+    }
 }

@@ -6,7 +6,6 @@
 #include "FennickSite.h"
 #include "VirtualDisplay.h"
 
-#include "platform/crypt/FileDigest.h"
 #include "res/Version.h"
 
 #include <fcntl.h>
@@ -19,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using e2e::DemoSite;
+using e2e::digestOf;
 using nlohmann::json;
 using testsupport::ProgramRun;
 using testsupport::readFileBytes;
@@ -40,12 +40,6 @@ std::string schemaFaults(const std::vector<fs::path>& reports) {
 
 json readReport(const fs::path& path) {
     return json::parse(readFileBytes(path));
-}
-
-std::string digestOf(const std::string& bytes) {
-    platform::Sha256 digest;
-    digest.update(bytes.data(), bytes.size());
-    return digest.hex();
 }
 
 std::vector<std::string> names(const json& report, const char* field) {
@@ -400,7 +394,15 @@ TEST(FennickReportWriting, APathThatCannotBeWrittenIsOneLineAndChangesNoStatus) 
                                 [&](const std::string& l) { return l.rfind(line, 0) == 0; }),
                   1)
             << run.output;
-        EXPECT_EQ(lines.back().rfind(line, 0), 0u) << "the last line: " << run.output;
+        // The report's line comes last, but for the line that names the trace file of a failed run.
+        ASSERT_FALSE(lines.empty());
+        const bool failed = exitStatus != 0;
+        if (failed) {
+            EXPECT_EQ(lines.back().rfind("Fennick: the run ended with exit status", 0), 0u) << run.output;
+        }
+        ASSERT_GE(lines.size(), failed ? 2u : 1u);
+        EXPECT_EQ(lines[lines.size() - (failed ? 2 : 1)].rfind(line, 0), 0u)
+            << "the last line: " << run.output;
         EXPECT_FALSE(fs::exists(fs::path(missing).parent_path()));
     }
 }

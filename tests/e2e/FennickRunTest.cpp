@@ -57,10 +57,14 @@ TEST(FennickRun, PresentInstalledAndFailingComponents) {
     expected.push_back("ExitInstance\t\t1");
     EXPECT_EQ(site.traceLines(), expected);
 
-    // The failed installer is named on stderr, with the status its process ended with (1603 in 8 bits).
-    EXPECT_EQ(site.diagnostics(), std::vector<std::string>{"Fennick: the installer of Tools, " +
-                                                           (site.tempFolder() / "tools-setup.sh").string() +
-                                                           ", ended with status 67"});
+    // The failed installer is named on stderr, with the status its process ended with (1603 in 8 bits),
+    // and the last line says where the trace of the failed run is.
+    EXPECT_EQ(site.diagnostics(),
+              (std::vector<std::string>{"Fennick: the installer of Tools, " +
+                                            (site.tempFolder() / "tools-setup.sh").string() +
+                                            ", ended with status 67",
+                                        "Fennick: the run ended with exit status 1; its trace is " +
+                                            (site.tempFolder() / "Fennick.log").string()}));
 
     // Only the two needed installers ran, in the temporary folder, with their parameters.
     const auto runs = site.installerRuns();
@@ -158,9 +162,13 @@ TEST(FennickRun, ABrokenCatalogueOnTheCommandLineIsNamedAndPrerequisitesXmlReadI
               std::vector<std::string>{"Fennick: the catalogue " + pipe.string() +
                                        ": Not a regular file; reading Prerequisites.xml instead"});
 
-    // A name that is no file is the ordinary way to the default catalogue: nothing to say.
+    // A name that is no file is said too, as the command line named it, and the run goes on.
     EXPECT_EQ(site.run({(site.root() / "absent.xml").string()}), 0);
-    EXPECT_TRUE(site.diagnostics().empty());
+    EXPECT_EQ(site.installerRuns().size(), 3u);
+    EXPECT_EQ(site.diagnostics(),
+              std::vector<std::string>{
+                  "Fennick: the catalogue " + (site.root() / "absent.xml").string() +
+                  " cannot be read: No such file or directory; reading Prerequisites.xml instead"});
 }
 
 TEST(FennickRun, ALanguageSectionWithoutSomeTextsNamesThemOnce) {

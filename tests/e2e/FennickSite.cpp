@@ -5,6 +5,8 @@
 #include "RecordingProgram.h"
 #include "RunProgram.h"
 
+#include "platform/crypt/FileDigest.h"
+
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -75,7 +77,7 @@ void FennickSite::writeComponent(const Component& c) {
                                                 "&quot;\">" + installer +
                                                 "</run>\n"
                                                 "</prerequisite>\n");
-    putInstaller(installer, c.key, c.exitCode);
+    putInstaller(installer, c.key, c.exitCode, c.script);
     if (c.present) {
         const auto run = runProgram(FENNICK_REG_BIN, {"add", std::string(kRegistryBase) + c.key, "/f"},
                                     m_root.path(), environment());
@@ -88,14 +90,13 @@ void FennickSite::put(const std::string& name, const std::string& bytes) const {
     writeFileBytes(m_root.path() / "site" / name, bytes);
 }
 
-void FennickSite::putInstaller(const std::string& name, const std::string& record, int exitCode) {
+void FennickSite::putInstaller(const std::string& name, const std::string& record, int exitCode,
+                               const std::string& script) {
     const fs::path installer = m_root.path() / "site" / name;
     writeScript(installer, "#!/bin/sh\n"
                            "echo \"" +
                                record + " $* $(pwd)\" >> \"" + (m_root.path() / "installers.log").string() +
-                               "\"\n"
-                               "exit " +
-                               std::to_string(exitCode) + "\n");
+                               "\"\n" + script + "exit " + std::to_string(exitCode) + "\n");
     m_authority.issueSigner().sign(installer);
 }
 
@@ -130,6 +131,12 @@ std::vector<std::string> diagnosticLines(const std::string& output) {
         if (line.starts_with("Fennick: "))
             lines.push_back(line);
     return lines;
+}
+
+std::string digestOf(const std::string& bytes) {
+    platform::Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return digest.hex();
 }
 
 fs::path FennickSite::tempFolder() const {

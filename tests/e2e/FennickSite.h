@@ -19,6 +19,7 @@ struct Component {
     int exitCode = 0;     // what its installer exits with
     bool present = false; // recorded beforehand, so it is skipped
     std::vector<std::pair<std::string, std::string>> extraFiles = {}; // name and file-element attributes
+    std::string script = {}; // shell lines its installer runs before it exits
 };
 
 class FennickSite {
@@ -30,8 +31,9 @@ public:
     // Writes a file of the site, served under /files/.
     void put(const std::string& name, const std::string& bytes) const;
     // Puts a signed installer at name (its signature at name + ".p7s") that records "<record>
-    // <arguments> <working folder>" for installerRuns and ends with exitCode.
-    void putInstaller(const std::string& name, const std::string& record, int exitCode = 0);
+    // <arguments> <working folder>" for installerRuns, runs script and ends with exitCode.
+    void putInstaller(const std::string& name, const std::string& record, int exitCode = 0,
+                      const std::string& script = "");
     // What the last run wrote to stdout and stderr.
     const std::string& output() const { return m_output; }
     // The lines of the last run's output that start with "Fennick: ".
@@ -66,5 +68,8 @@ private:
 
 // The lines of a program's output that start with "Fennick: ".
 std::vector<std::string> diagnosticLines(const std::string& output);
+
+// The SHA-256 digest of bytes, as a sha256 attribute names it (64 lower-case hexadecimal digits).
+std::string digestOf(const std::string& bytes);
 
 } // namespace e2e

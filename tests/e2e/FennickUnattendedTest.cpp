@@ -2,6 +2,7 @@
 // display exists at all and with --passive in a real window; what the installers recorded, the
 // trace, the lines on stderr and the exit status. Also a run that finds no display, and command
 // lines whose words the window toolkit would take for its own.
+#include "ConnectionTestHosts.h"
 #include "DemoSite.h"
 #include "VirtualDisplay.h"
 
@@ -32,6 +33,7 @@ struct DemoCase {
     int exitStatus;
     std::vector<std::string> installed; // components whose installers ran, in order
     std::vector<std::string> messages;  // the ShowMessage trace lines (a connection failure by its start)
+    std::string told;                   // the end of a line on stderr ({FLAG}: the reboot flag file)
 
     friend void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -40,24 +42,39 @@ void PrintTo(Mode mode, std::ostream* os) {
     *os << (mode == Mode::Quiet ? "--quiet" : "--passive");
 }
 
+// The installer's status line names the status of its process and what it counts as.
 const DemoCase kCases[] = {
-    {"Success", {}, Route::Site, 0, {"Zentrova Fonts 2.1", "Zentrova Sample Data"}, {}},
-    {"FailingInstaller", {{"fonts", "exit 1603"}}, Route::Site, 1, {"Zentrova Fonts 2.1"}, {}},
-    {"RebootRequired", {{"fonts", "exit 3010"}}, Route::Site, 3, {"Zentrova Fonts 2.1"}, {kRebootMessage}},
+    {"Success", {}, Route::Site, 0, {"Zentrova Fonts 2.1", "Zentrova Sample Data"}, {}, ""},
+    {"FailingInstaller",
+     {{"fonts", "exit 1603"}},
+     Route::Site,
+     1,
+     {"Zentrova Fonts 2.1"},
+     {},
+     "fonts-setup.sh, ended with status 67\n"},
+    {"RebootRequired",
+     {{"fonts", "exit 3010"}},
+     Route::Site,
+     3,
+     {"Zentrova Fonts 2.1"},
+     {kRebootMessage},
+     "fonts-setup.sh, ended with status 194 (counted as 3010: reboot required)\n"},
     {"RebootStarted",
      {{"data", "exit 1641"}},
      Route::Site,
      3,
      {"Zentrova Fonts 2.1", "Zentrova Sample Data"},
-     {kRebootMessage}},
+     {kRebootMessage},
+     "data-setup.sh, ended with status 105 (counted as 1641: reboot started)\n"},
     {"RebootFlagFile",
      {{"fonts", "touch \"$FENNICK_REBOOT_REQUIRED_FILE\"; exit 0"}},
      Route::Site,
      3,
      {"Zentrova Fonts 2.1"},
-     {kRebootMessage}},
-    {"UnreachableSite", {}, Route::Unreachable, 2, {}, {kConnectionMessage}},
-    {"ProxyDemand", {}, Route::ProxyDemand, 2, {}, {kConnectionMessage}},
+     {kRebootMessage},
+     "fonts-setup.sh, ended with status 0 and asked for a reboot ({FLAG})\n"},
+    {"UnreachableSite", {}, Route::Unreachable, 2, {}, {kConnectionMessage}, ""},
+    {"ProxyDemand", {}, Route::ProxyDemand, 2, {}, {kConnectionMessage}, ""},
 };
 
 const std::map<std::string, std::string> kParameters = {
@@ -139,6 +156,22 @@ TEST_P(UnattendedDemoRun, EndsByItselfWithTheStatusOfWhatHappened) {
     }
     EXPECT_FALSE(contains(run.output, "cannot open a display")) << run.output;
     EXPECT_FALSE(contains(run.output, "% of ")) << "percentages only on a terminal";
+    if (!c.told.empty()) {
+        const std::size_t flag = c.told.find("{FLAG}");
+        const std::string told = flag == std::string::npos
+                                     ? c.told
+                                     : std::string(c.told).replace(flag, 6, site.rebootFlag().string());
+        EXPECT_TRUE(contains(run.output, told)) << run.output;
+    }
+
+    // A failed run ends by saying where its trace is: its last line on stderr.
+    const std::string traceLine = "Fennick: the run ended with exit status " + std::to_string(c.exitStatus) +
+                                  "; its trace is " + (site.tempFolder() / "Fennick.log").string() + "\n";
+    const std::size_t last = run.output.rfind("Fennick: ");
+    EXPECT_EQ(last != std::string::npos && run.output.compare(last, traceLine.size(), traceLine) == 0,
+              c.exitStatus != 0)
+        << run.output;
+    EXPECT_EQ(contains(run.output, "its trace is"), c.exitStatus != 0) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, UnattendedDemoRun,
@@ -149,6 +182,80 @@ INSTANTIATE_TEST_SUITE_P(Demo, UnattendedDemoRun,
                                                                                        : "Passive") +
                                     std::get<1>(info.param).name;
                          });
+
+TEST(FennickQuietConnectionTest, GivesUpOnEachHostileTestHostAndEndsWithTwo) {
+    DemoSite site;
+    // Host 1 drips its headers, host 2 trickles its five bytes, host 3 never ends its body.
+    const testsupport::FixtureServer hosts(
+        testsupport::testHostsAnswering({"/bytes/5?drip=200", "/trickle/5?every=3000", "/endless"}));
+    std::vector<std::string> overrides = kNoDisplay;
+    overrides.push_back("http_proxy=http://" + hosts.address());
+    overrides.push_back("FENNICK_CONNECTION_TEST_SECONDS=1");
+    const ProgramRun run = site.run({"--quiet", site.catalogue().string()}, overrides);
+
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    const auto& urls = testsupport::connectionTestUrls();
+    for (const std::string& url : {urls[0], urls[1]})
+        EXPECT_TRUE(contains(run.output, "Fennick: " + url +
+                                             ": no complete answer within 1000 ms; the test host counts as "
+                                             "failed\n"))
+            << run.output;
+    const std::string summary = "Fennick: the connection test failed; " + urls[0] +
+                                ": InternetOpenUrl: The operation timed out.; " + urls[1] +
+                                ": InternetReadFile: The operation timed out.; " + urls[2] +
+                                ": the test file is not 5 bytes long\n";
+    EXPECT_TRUE(contains(run.output, summary)) << run.output;
+    EXPECT_TRUE(site.installed().empty());
+    EXPECT_EQ(site.traceLines().back(), "ExitInstance\t\t2");
+}
+
+TEST(FennickUnderAGermanLocale, WritesEnglishLinesWhileItsMessagesStayGerman) {
+    DemoSite site;
+    const ProgramRun run =
+        site.run({"--quiet", site.catalogue().string()},
+                 {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL=de_DE.UTF-8",
+                  "http_proxy=http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort())});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    // The connection test's line names each address with the system's English text.
+    const std::string first = testsupport::connectionTestUrls()[0];
+    EXPECT_TRUE(
+        contains(run.output, "Fennick: the connection test failed; " + first +
+                                 ": InternetOpenUrl: A connection with the server could not be established."))
+        << run.output;
+    EXPECT_FALSE(contains(run.output, first + ": InternetOpenUrl: Es konnte")) << run.output;
+    // The message itself, in the window's place, keeps the user's language.
+    EXPECT_TRUE(contains(run.output,
+                         "Fennick: Verbindungstest fehlgeschlagen: InternetOpenUrl Es konnte keine "
+                         "Verbindung mit dem Server hergestellt werden.\n"))
+        << run.output;
+    const auto messages = linesWith(site.traceLines(), "ShowMessage\t");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(contains(messages[0], "Verbindungstest fehlgeschlagen\tInternetOpenUrl    Es konnte keine"))
+        << messages[0];
+}
+
+TEST(FennickWithoutANetwork, SaysInWordsThatTheMachineIsOffline) {
+    DemoSite site;
+    // Without a proxy named either: a proxy would be the way out, as loopback is not.
+    std::vector<std::string> overrides = kNoDisplay;
+    overrides.insert(overrides.end(), {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"});
+    const ProgramRun run = site.runWithoutNetwork({"--quiet", site.catalogue().string()}, overrides);
+    if (run.exitCode == -1)
+        GTEST_SKIP() << "no network namespace can be made here: " << run.output;
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_TRUE(contains(run.output,
+                         "Fennick: the connection test failed; " + testsupport::connectionTestUrls()[0] +
+                             ": this machine is offline: no network interface other than loopback is up; "))
+        << run.output;
+    // The message keeps the window's text, which names the state; the line of the test says it in words.
+    const std::size_t line = run.output.find("Fennick: the connection test failed");
+    const std::string told = run.output.substr(line, run.output.find('\n', line) - line);
+    EXPECT_FALSE(contains(told, "INTERNET_CONNECTION_OFFLINE")) << told;
+    EXPECT_TRUE(contains(run.output, "Fennick: Connection Test Failed: InternetGetConnectedState "
+                                     "INTERNET_CONNECTION_OFFLINE\n"))
+        << run.output;
+    EXPECT_TRUE(site.server().requests().empty());
+}
 
 TEST(FennickQuietOnATerminal, ShowsThePercentageOfEachFileOnItsOwnLine) {
     DemoSite site;
@@ -176,8 +283,11 @@ TEST(FennickWithoutDisplay, SaysSoInOneLineAndEndsWithOne) {
         DemoSite site;
         const ProgramRun run = site.run({site.catalogue().string()}, c.overrides);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.output,
-                  "Fennick: cannot open a display: " + c.reason + "; set DISPLAY or use --quiet\n");
+        EXPECT_EQ(
+            run.output,
+            "Fennick: cannot open a display: " + c.reason +
+                "; set DISPLAY or use --quiet\nFennick: the run ended with exit status 1; its trace is " +
+                (site.tempFolder() / "Fennick.log").string() + "\n");
         EXPECT_EQ(site.traceLines(), std::vector<std::string>{"ExitInstance\t\t1"});
         EXPECT_TRUE(site.installed().empty());
         EXPECT_TRUE(site.server().requests().empty()) << "not even the connection test";
@@ -208,6 +318,58 @@ TEST(FennickCommandLine, EveryWordAfterTheSwitchBelongsToTheCataloguePath) {
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(site.installed().size(), 2u);
     }
+}
+
+TEST(FennickCommandLine, NoCatalogueAtAllNamesTheFileThatWasLookedFor) {
+    // The message names Prerequisites.xml, for an empty command line too; stderr says where each file
+    // was looked for and why it could not be read.
+    DemoSite site;
+    const fs::path root = site.catalogue().parent_path();
+    fs::remove(site.catalogue());
+    const std::string missing = (root / "missing.xml").string();
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{}, std::vector<std::string>{missing}}) {
+        std::vector<std::string> arguments{"--quiet"};
+        arguments.insert(arguments.end(), words.begin(), words.end());
+        const ProgramRun run = site.run(arguments, kNoDisplay);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        const std::string named = words.empty() ? "Prerequisites.xml" : missing;
+        const std::string fallback = words.empty()
+                                         ? ""
+                                         : "Fennick: the catalogue " + missing +
+                                               " cannot be read: No such file or directory; reading "
+                                               "Prerequisites.xml instead\n";
+        const std::size_t first = run.output.find("Fennick: ");
+        EXPECT_EQ(run.output.substr(first, run.output.find("Fennick: File Not Found") - first),
+                  fallback + "Fennick: the catalogue " + (root / "Prerequisites.xml").string() +
+                      " cannot be read: No such file or directory\n");
+        EXPECT_TRUE(contains(run.output, "Fennick: File Not Found: The file \"" + named +
+                                             "\" could not be found. The installation will be terminated.\n"))
+            << run.output;
+        EXPECT_TRUE(site.installed().empty());
+    }
+}
+
+TEST(FennickQuiet, ProgressLinesTakeTheBuiltInTextOfAKeyTheSectionLacks) {
+    DemoSite site;
+    std::string catalogue = testsupport::readFileBytes(site.catalogue());
+    // The English section without the text of the first step of each component.
+    const std::string english = "<language win=\"9\">";
+    const std::size_t section = catalogue.find(english);
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t key = catalogue.find("<text id=\"L_INITIALISING_COMPONENT_0\">", section);
+    ASSERT_NE(key, std::string::npos);
+    catalogue.erase(key, catalogue.find("</text>", key) + 7 - key);
+    testsupport::writeFileBytes(site.catalogue(), catalogue);
+
+    const ProgramRun run = site.run({"--quiet", site.catalogue().string()},
+                                    {"LC_ALL=en_US.UTF-8", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "Fennick: Initialising component \"Zentrova Runtime 1.0\"...\n"))
+        << run.output;
+    EXPECT_FALSE(contains(run.output, "Fennick: L_INITIALISING_COMPONENT_0")) << run.output;
+    EXPECT_TRUE(contains(run.output, "lacks the texts L_INITIALISING_COMPONENT_0"))
+        << "the gap is still told";
 }
 
 TEST(FennickCommandLine, ProxyModeWithoutAPersonSaysSoAndEndsWithOne) {

@@ -275,13 +275,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
                   {}, kEveryStep, kInstallerFiles},
     ComponentCase{"ExitCode1603FailsWithoutMessage", kInstall, Installer::Signed, 1603, IDABORT, true,
                   {}, kEveryStep, kInstallerFiles,
-                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 1603"},
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 67 (counted as 1603)"},
     ComponentCase{"ExitCode3010AsksForTheReboot", kInstall, Installer::Signed, 3010, IDABORT, true,
                   {kReboot}, kEveryStep, kInstallerFiles,
-                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 3010"},
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 194 (counted as 3010: reboot "
+                  "required)"},
     ComponentCase{"ExitCode1641AsksForTheReboot", kInstall, Installer::Signed, 1641, IDABORT, true,
                   {kReboot}, kEveryStep, kInstallerFiles,
-                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 1641"},
+                  "the installer of Fixture Tool, {TEMP}/setup.sh, ended with status 105 (counted as 1641: reboot "
+                  "started)"},
     ComponentCase{"MissingRunEntry", kAbsent + kFiles + "<run>absent.sh</run>", Installer::Signed, 0, IDABORT, false,
                   {installationError(u"The system cannot find the file specified.\r\n")},
                   kEveryStep, kInstallerFiles,
@@ -359,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentTest, testing::Values(
                   Installer::Signed, 0, IDABORT, false, {kDigestMismatch}, kEveryStep, {"c.xml", "setup.sh"},
                   "{BASE}/setup.sh: the SHA-256 digest is {SETUP_SHA256}, not the expected " + kNoSuchDigest +
                       "; the file is refused",
-                  2},
+                  3}, // the fetch past the caches, the digest, the download's failure
     ComponentCase{"MalformedDigestFailsTheDescription",
                   kAbsent + R"(<file sha256="306c6ca7">setup.sh</file><file>setup.sh.p7s</file>)" + kRun,
                   Installer::Signed, 0, IDABORT, false, {kMalformedDigest}, kNoDescriptionSteps, {"c.xml"},

@@ -136,7 +136,10 @@ TEST_F(MainDlgTest, MissingCatalogueEndsTheDialogWithAbort) {
     ASSERT_EQ(m_env.messages.shown().size(), 1u);
     const auto& message = m_env.messages.shown()[0];
     EXPECT_EQ(message.mainInstruction, u"File Not Found");
-    EXPECT_EQ(message.content, u"The file \"\" could not be found.\r\nThe installation will be terminated.");
+    EXPECT_EQ(message.content,
+              u"The file \"Prerequisites.xml\" could not be found.\r\nThe installation will be "
+              u"terminated.")
+        << "the file that was looked for";
     EXPECT_EQ(message.commonButtons, TDCBF_CLOSE_BUTTON);
     EXPECT_EQ(message.icon, TD_ERROR_ICON);
     EXPECT_FALSE(traced("CMainDlg::InitListView"));

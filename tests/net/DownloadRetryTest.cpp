@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
+#include <stop_token>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace testsupport;
@@ -93,6 +96,10 @@ TEST_F(RetryTest, TransientFailuresAreTriedThreeTimesMoreAndOthersNever) {
          "InternetOpenUrl: The operation timed out."},
         {"a trickle", "/trickle/300000?every=20&times=1", Outcome::Result, 2, u"", 0,
          "InternetReadFile: The operation timed out. (less than 20000 bytes a second over 400 ms)"},
+        {"headers a line at a time", "/bytes/3000?drip=100&lines=60&times=1", Outcome::Result, 2, u"", 0,
+         "InternetOpenUrl: The operation timed out."},
+        {"headers a line at a time, every time", "/bytes/3000?drip=100&lines=60", Outcome::System, 4,
+         u"InternetOpenUrl", ERROR_INTERNET_TIMEOUT, "InternetOpenUrl: The operation timed out."},
     };
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +157,20 @@ TEST_F(RetryTest, PausesDoubleFromTheConfiguredBase) {
     EXPECT_NE(lines[2].find("in 400 ms"), std::string::npos) << lines[2];
 }
 
+TEST_F(RetryTest, AnOutOfRangePauseIsToldAndTheDefaultPauseTaken) {
+    ScopedEnv pause("FENNICK_RETRY_PAUSE_SECONDS", "1e300");
+    std::string stderrText;
+    const Outcome o = fetch("/bytes/1000?status=503&times=1", stderrText);
+    ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);
+    EXPECT_EQ(stderrText.find("Fennick: FENNICK_RETRY_PAUSE_SECONDS=1e300 is not a number from 0 to 3600; "
+                              "the default 1 is used\n"),
+              0u)
+        << stderrText;
+    const auto lines = retryLines(stderrText, m_server.url("/bytes/1000?status=503&times=1"));
+    ASSERT_EQ(lines.size(), 1u) << stderrText;
+    EXPECT_NE(lines[0].find("; retry 1 of 3 in 1000 ms"), std::string::npos) << lines[0];
+}
+
 struct ResumeCase {
     const char* name;
     std::string validator; // what the server sends: etag, modified, weak, none
@@ -157,6 +178,25 @@ struct ResumeCase {
     std::string ifRange;   // the If-Range the second request carries; empty: no Range at all
     bool resumed;          // the second answer carried only the rest
 };
+
+// A stop ends a download in its pause before the next try: no further request, the stop's failure.
+TEST_F(RetryTest, AStopEndsThePauseBeforeTheNextTry) {
+    ScopedEnv longPause{"FENNICK_RETRY_PAUSE_SECONDS", "30"};
+    std::stop_source stop;
+    std::thread stopper([&] {
+        for (int i = 0; i < 500 && m_server.requests().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop.request_stop();
+    });
+    std::string stderrText;
+    const Outcome o = fetch("/status/503", stderrText, {.stop = stop.get_token()});
+    stopper.join();
+    EXPECT_EQ(o.kind, Outcome::System);
+    EXPECT_EQ(o.error, ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_EQ(m_server.requestsFor("/status/503"), 1u);
+    EXPECT_EQ(retryLines(stderrText, m_server.url("/status/503")).size(), 1u) << "the one pause announced";
+}
 
 TEST_F(RetryTest, ACutBodyResumesWhereTheServerAllowsItElseStartsAgain) {
     constexpr std::uint64_t kSize = 3 * kMiB;
@@ -193,6 +233,53 @@ TEST_F(RetryTest, ACutBodyResumesWhereTheServerAllowsItElseStartsAgain) {
         EXPECT_EQ(second.header("Range"), c.ifRange.empty() ? "" : range);
         EXPECT_EQ(*second.bodyBytesSent, c.resumed ? kSize - kMiB : kSize);
         EXPECT_EQ(retryLines(stderrText, m_server.url(path)).size(), 1u);
+    }
+}
+
+struct SpliceCase {
+    const char* name;
+    std::string faults;   // of the answers after the cut
+    bool changed;         // the file on the server changed after the cut
+    std::size_t requests; // requests the server saw
+};
+
+TEST_F(RetryTest, ThePartOfAnotherBodyIsNeverSplicedOnAndTheWholeFileIsFetchedAgain) {
+    constexpr std::uint64_t kSize = 3 * kMiB;
+    const SpliceCase cases[] = {
+        {"changed file, If-Range honoured", "&changed=1", true, 2},
+        {"changed file, If-Range ignored", "&changed=1&ifrange=ignore", true, 3},
+        {"changed file, If-Range ignored, dates", "&changed=1&ifrange=ignore&validator=modified", true, 3},
+        {"another total announced", "&total=4000000", false, 3},
+        {"a part from elsewhere", "&skew=10", false, 3},
+    };
+    for (const SpliceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FixtureServer server;
+        const std::string path = "/bytes/" + std::to_string(kSize) + "?cut=" + std::to_string(kMiB) +
+                                 "&times=1&validator=etag" + c.faults;
+        std::string stderrText;
+        const Outcome o = fetch(server, path, stderrText);
+        ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);
+        EXPECT_TRUE(o.result);
+        EXPECT_EQ(readFileBytes(file("f")), fixtureBytes(c.changed ? 1 : 0, kSize)) << "one body, whole";
+
+        const auto log = server.waitForRequests(c.requests);
+        ASSERT_EQ(log.size(), c.requests);
+        EXPECT_EQ(log[1].header("Range"), "bytes=" + std::to_string(kMiB) + "-");
+        EXPECT_EQ(log.back().hasHeader("Range"), c.requests == 2)
+            << "a refused part: the whole file, at once";
+        EXPECT_EQ(*log.back().bodyBytesSent, kSize);
+        const auto lines = retryLines(stderrText, server.url(path));
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("; retry ") != std::string::npos; }),
+            1)
+            << "the cut is the only retry: " << stderrText;
+        const std::string refused = "Fennick: " + server.url(path) +
+                                    ": the answer to the request for the rest from byte 1048576 is part of "
+                                    "another version of the file, or another part; the whole file is "
+                                    "fetched again\n";
+        EXPECT_EQ(stderrText.find(refused) != std::string::npos, c.requests == 3) << stderrText;
     }
 }
 
@@ -302,10 +389,11 @@ TEST_F(RetryTest, AFileThatDoesNotFitFailsNamingNeededAndFreeSpaceAndLeavesNothi
     EXPECT_FALSE(fs::exists(file("f")));
     EXPECT_EQ(m_server.waitForRequests(1).size(), 1u) << "no retry";
 
-    // Unannounced: the free space falls below the reserve on the way.
+    // Unannounced: the free space falls below the reserve on the way. The body is far longer than
+    // the 4 MiB it takes, so that other programs freeing space meanwhile cannot let it end first.
     const std::uint64_t reserveMiB = freeSpace(m_dir.path()) / kMiB - 4;
     ScopedEnv reserve("FENNICK_DISK_RESERVE_MB", std::to_string(reserveMiB));
-    o = fetch("/bytes/" + std::to_string(64 * kMiB) + "?mode=chunked", stderrText);
+    o = fetch("/bytes/" + std::to_string(1024 * kMiB) + "?mode=chunked", stderrText);
     ASSERT_EQ(o.kind, Outcome::Text) << platform::toUtf8(o.message);
     EXPECT_NE(
         platform::toUtf8(o.message).find(": " + std::to_string(reserveMiB * kMiB) + " bytes are needed, "),
@@ -337,8 +425,9 @@ TEST_F(RetryTest, TheDigestOfTheBytesAsTheyArriveDecidesAcrossACutAndARestart) {
         {"whole body", "/bytes/" + size, true, 1, false},
         {"cut and resumed", "/bytes/" + size + cut, true, 2, true},
         {"cut and sent whole again", "/bytes/" + size + cut + "&ranges=ignore", true, 2, false},
-        {"other bytes", "/bytes/" + size, false, 1, false},
-        {"other bytes, resumed", "/bytes/" + size + cut, false, 2, true},
+        // Fetched once more past the caches, then refused.
+        {"other bytes", "/bytes/" + size, false, 2, false},
+        {"other bytes, resumed", "/bytes/" + size + cut, false, 3, false},
     };
     const std::u16string right = digestOf(fixtureBytes(0, kSize));
     const std::u16string wrong = digestOf("something else");
@@ -349,7 +438,7 @@ TEST_F(RetryTest, TheDigestOfTheBytesAsTheyArriveDecidesAcrossACutAndARestart) {
         const Outcome o = fetch(server, c.path, stderrText, {.sha256 = c.matching ? right : wrong});
 
         const auto log = server.waitForRequests(c.requests);
-        ASSERT_EQ(log.size(), c.requests) << "a mismatch is not tried again";
+        ASSERT_EQ(log.size(), c.requests) << "a mismatch is fetched once more, not again and again";
         EXPECT_EQ(*log.back().bodyBytesSent, c.resumed ? kSize - kMiB : kSize);
         if (c.matching) {
             ASSERT_EQ(o.kind, Outcome::Result) << platform::toUtf8(o.message);

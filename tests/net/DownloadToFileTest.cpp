@@ -53,13 +53,14 @@ TEST_F(DownloadTest, WritesTheBodyInBlocksWithRisingTotals) {
     }
     EXPECT_EQ(last, 10000u);
 
-    // One request on the wire, which said who asks and wanted a fresh answer.
+    // One request on the wire, which said who asks and that a cache must revalidate its copy.
     const auto requests = m_server.waitForRequests(1);
     ASSERT_EQ(requests.size(), 1u);
     for (const auto& r : requests) {
         EXPECT_EQ(r.method, "GET");
         EXPECT_EQ(r.header("User-Agent"), "Tarvena Fennick");
-        EXPECT_EQ(r.header("Cache-Control"), "no-cache");
+        EXPECT_EQ(r.header("Cache-Control"), "max-age=0");
+        EXPECT_FALSE(r.hasHeader("Pragma"));
     }
 }
 

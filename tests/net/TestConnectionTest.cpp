@@ -91,6 +91,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 u"HttpQueryInfo\r\n  HTTP Status 404"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct HostileCase {
+    const char* name;
+    std::string answer;
+    std::optional<std::u16string> operation; // of the time-out; none: a wrong size, without a text
+};
+
+TEST_F(ConnectionTest, AHostileTestHostFailsAtItsTimeLimitOrAfterAFewKibibytes) {
+    ScopedEnv limit("FENNICK_CONNECTION_TEST_SECONDS", "1");
+    constexpr std::uint64_t kLong = 50'000'000;
+    const HostileCase cases[] = {
+        {"headers a line at a time", "/bytes/5?drip=200&lines=50", u"InternetOpenUrl"},
+        {"a trickle", "/trickle/5?every=2000", u"InternetReadFile"},
+        {"far too long", "/bytes/" + std::to_string(kLong), std::nullopt},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureServer server(testHostsAnswering({c.answer, c.answer, c.answer}));
+        ScopedEnv proxy("http_proxy", "http://" + server.address());
+        const ProxySettings direct;
+        const std::string url = connectionTestUrls()[0];
+        std::u16string text = u"earlier";
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(TestUrl(platform::toWide(url), &direct, 5, &text, nullptr));
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        const std::string timeLine =
+            "Fennick: " + url + ": no complete answer within 1000 ms; the test host counts as failed\n";
+        if (c.operation) {
+            SetLastError(ERROR_INTERNET_TIMEOUT);
+            EXPECT_EQ(text, CSystemException(c.operation->c_str()).GetMessageText());
+            EXPECT_EQ(stderrText, timeLine);
+        } else {
+            EXPECT_EQ(text, u"earlier") << "a wrong size has no text";
+            EXPECT_EQ(stderrText, "");
+            const auto log = server.waitForRequests(1);
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_LT(*log[0].bodyBytesSent, kLong) << "read no further than a few KiB";
+        }
+    }
+}
+
 struct ConnectionCase {
     const char* name;
     Answers answers; // what test hosts 1, 2 and 3 answer with

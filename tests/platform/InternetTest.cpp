@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <stop_token>
+#include <thread>
 #include <variant>
 
 using testsupport::fixtureBytes;
@@ -426,25 +428,84 @@ TEST_F(Internet, SilenceCountsButASlowSteadyBodyDoesNot) {
     EXPECT_EQ(body.error, ERROR_INTERNET_TIMEOUT);
 }
 
+// A stop from another thread ends a wait for a silent server at once, and every send after it.
+TEST_F(Internet, AStopEndsTheWaitsOfItsThread) {
+    FixtureServer server;
+    ScopedTimeouts timeouts(std::chrono::seconds(30), std::chrono::seconds(30));
+    Handle session = openSession();
+    std::stop_source stop;
+    const platform::InternetStopScope scope(stop.get_token());
+    Handle stalled = openUrl(session, server.url("/bytes/5000?stall=1000"));
+    ASSERT_TRUE(stalled);
+    std::thread stopper([&] {
+        // The request is in and its answer has gone silent.
+        for (int i = 0; i < 200 && server.requests().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    const Body body = readBody(stalled);
+    stopper.join();
+    EXPECT_EQ(body.bytes, fixtureBytes(0, 1000));
+    EXPECT_EQ(body.error, ERROR_INTERNET_OPERATION_CANCELLED) << "not the 30 s time-out";
+
+    EXPECT_FALSE(openUrl(session, server.url("/bytes/10")));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_EQ(server.requests().size(), 1u) << "nothing more went out";
+}
+
+// Sets a time option of the session to milliseconds, then reads the body of url: how it ended, and
+// how long opening and reading took.
+std::pair<Body, std::chrono::steady_clock::duration> readTimed(const Handle& session, DWORD option,
+                                                               DWORD milliseconds, const std::string& url) {
+    EXPECT_TRUE(InternetSetOptionW(session.get(), option, &milliseconds, 4));
+    const auto started = std::chrono::steady_clock::now();
+    Handle request = openUrl(session, url);
+    EXPECT_TRUE(request);
+    Body body = request ? readBody(request) : Body{};
+    return {body, std::chrono::steady_clock::now() - started};
+}
+
 TEST_F(Internet, AReceiveTimeOutOfTheSessionTakesThePlaceOfTheIdleOne) {
     FixtureServer server;
     ScopedTimeouts timeouts(std::chrono::seconds(10), std::chrono::seconds(30));
     Handle session = openSession();
-    DWORD milliseconds = 300;
-    ASSERT_TRUE(InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds, 4));
-    const auto started = std::chrono::steady_clock::now();
-    Handle stalled = openUrl(session, server.url("/bytes/5000?stall=1000"));
-    ASSERT_TRUE(stalled);
-    const Body body = readBody(stalled);
+    const auto [body, took] =
+        readTimed(session, INTERNET_OPTION_RECEIVE_TIMEOUT, 300, server.url("/bytes/5000?stall=1000"));
     EXPECT_EQ(body.bytes, fixtureBytes(0, 1000));
     EXPECT_EQ(body.error, ERROR_INTERNET_TIMEOUT);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "not the 30 s";
+    EXPECT_LT(took, std::chrono::seconds(20)) << "not the 30 s";
 
-    milliseconds = 0;
+    DWORD milliseconds = 0;
     EXPECT_FALSE(InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds, 4));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &milliseconds, 2));
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST_F(Internet, HeadersThatDripTakeTheIdleTimeInAllAndATimeLimitEndsAnyRequest) {
+    FixtureServer server;
+    ScopedTimeouts timeouts(std::chrono::seconds(10), std::chrono::milliseconds(500));
+    Handle session = openSession();
+    // Each line comes well within the idle time; all of them would take 6 s.
+    EXPECT_FALSE(openUrl(session, server.url("/bytes/10?drip=100&lines=60")));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_TIMEOUT);
+    // Headers that end in time are no time-out.
+    Handle dripped = openUrl(session, server.url("/bytes/10?drip=50&lines=4"));
+    ASSERT_TRUE(dripped);
+    EXPECT_EQ(readBody(dripped).bytes, fixtureBytes(0, 10));
+
+    const auto [endless, took] = readTimed(session, INTERNET_OPTION_TIME_LIMIT, 700, server.url("/endless"));
+    EXPECT_EQ(endless.error, ERROR_INTERNET_TIMEOUT);
+    EXPECT_FALSE(endless.bytes.empty());
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the limit ended it";
+    Handle trickle = openUrl(session, server.url("/trickle/100?every=100"));
+    ASSERT_TRUE(trickle);
+    EXPECT_EQ(readBody(trickle).error, ERROR_INTERNET_TIMEOUT) << "bytes in time do not prolong the limit";
+
+    DWORD milliseconds = 0;
+    EXPECT_FALSE(InternetSetOptionW(session.get(), INTERNET_OPTION_TIME_LIMIT, &milliseconds, 4));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 // A text field of the final response, or the error of its query.

@@ -385,6 +385,40 @@ TEST(Files, WritesNeverGoThroughALinkAndCreatedFilesAreKnown) {
     EXPECT_FALSE(platform::createdByThisProcess(wide(base.path() / "good.xml"))) << "no longer the file made";
 }
 
+// Downloads ahead land in a folder of their own and move into place at their turn: still files
+// this process made, under the new name only.
+TEST(Files, FoldersAreMadePrivateAndMovedFilesStayTheProcesssOwn) {
+    TempFolder base;
+    const fs::path folder = base.path() / "ahead";
+    ASSERT_TRUE(CreateDirectoryW(wide(folder).c_str(), nullptr));
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_FALSE(CreateDirectoryW(wide(folder).c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+
+    writeAndClose(createAlways(folder / "setup.sh"), "fetched ahead");
+    writeFileBytes(base.path() / "setup.sh", "an older file of the name");
+    ASSERT_TRUE(MoveFileExW(wide(folder / "setup.sh").c_str(), wide(base.path() / "setup.sh").c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(readFileBytes(base.path() / "setup.sh"), "fetched ahead");
+    EXPECT_TRUE(platform::createdByThisProcess(wide(base.path() / "setup.sh")));
+    EXPECT_FALSE(platform::createdByThisProcess(wide(folder / "setup.sh")));
+
+    writeAndClose(createAlways(folder / "kept.txt"), "new");
+    writeFileBytes(base.path() / "kept.txt", "there first");
+    EXPECT_FALSE(MoveFileExW(wide(folder / "kept.txt").c_str(), wide(base.path() / "kept.txt").c_str(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(
+        MoveFileExW(wide(folder / "kept.txt").c_str(), wide(base.path()).c_str(), MOVEFILE_REPLACE_EXISTING))
+        << "a folder is never replaced";
+    EXPECT_FALSE(MoveFileExW(wide(folder / "missing").c_str(), wide(base.path() / "x").c_str(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_FALSE(RemoveDirectoryW(wide(folder).c_str())) << "not empty";
+    ASSERT_TRUE(DeleteFileW(wide(folder / "kept.txt").c_str()));
+    EXPECT_TRUE(RemoveDirectoryW(wide(folder).c_str()));
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST(Files, GatheredWritesReachTheFileAndLoseNoError) {
     TempFolder base;
     const fs::path path = base.path() / "big.bin";

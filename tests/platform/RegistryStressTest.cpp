@@ -151,7 +151,7 @@ TEST(RegistryStress, EightProcessesSettingTwoHundredValuesEachLoseNone) {
             const DWORD expected = static_cast<DWORD>(writer) * 1000 + i;
             if (!value || value->data != std::vector<BYTE>(reinterpret_cast<const BYTE*>(&expected),
                                                            reinterpret_cast<const BYTE*>(&expected) + 4))
-                missing.push_back(std::to_string(writer) + "-" + std::to_string(i));
+                missing.push_back(std::to_string(writer).append("-").append(std::to_string(i)));
         }
     EXPECT_TRUE(missing.empty()) << missing.size() << " values missing, first " << missing.front();
     EXPECT_EQ(key->values().size(), static_cast<std::size_t>(kWriters * kValues));

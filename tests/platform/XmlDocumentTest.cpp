@@ -256,14 +256,16 @@ TEST_F(XmlTest, SuccessfulLoadClearsTheErrorAndGivesLines) {
     EXPECT_TRUE(doc->parseError().message.empty());
     const auto b = doc->getElementsByTagName(u"b").item(0);
     EXPECT_EQ(doc->getElementsByTagName(u"a").item(0).line(), 2);
-    EXPECT_EQ(b.line(), 4) << "the line its start tag ends on";
+    EXPECT_EQ(b.line(), 3) << "the line its start tag begins on";
     EXPECT_EQ(doc->getElementsByTagName(u"c").item(0).line(), 6);
     const auto attributes = b.attributes();
     ASSERT_EQ(attributes->length(), 2);
     EXPECT_EQ(attributes->item(0).nodeName(), u"x");
     EXPECT_EQ(attributes->item(1).nodeName(), u"y");
     EXPECT_EQ(attributes->item(1).text(), u"2");
-    EXPECT_EQ(attributes->item(1).line(), 4) << "an attribute stands on its element's line";
+    EXPECT_EQ(attributes->item(0).line(), 3) << "an attribute stands on its own line";
+    EXPECT_EQ(attributes->item(1).line(), 4);
+    EXPECT_EQ(doc->documentElement()->nodeName(), u"a");
     EXPECT_THROW(attributes->item(2), std::out_of_range);
     EXPECT_EQ(b.nodeName(), u"b");
     EXPECT_EQ(b.childNodes().item(0).nodeName(), u"") << "a text node has no name";

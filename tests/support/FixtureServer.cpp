@@ -27,6 +27,8 @@ std::vector<std::string> serverCommand(const FixtureOptions& options, const std:
         argv.insert(argv.end(), {"--root", options.root.string()});
     for (const auto& [path, target] : options.routes)
         argv.insert(argv.end(), {"--route", path + "=" + target});
+    for (const auto& [path, target] : options.firstAnswers)
+        argv.insert(argv.end(), {"--first-answer", path + "=" + target});
     if (options.ignoreRanges)
         argv.push_back("--ignore-ranges");
     if (!options.tlsCertificate.empty())
@@ -152,6 +154,28 @@ int unusedLoopbackPort() {
     if (!bound)
         throw std::runtime_error("no free loopback port");
     return ntohs(address.sin_port);
+}
+
+bool acceptsOnLoopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+std::unique_ptr<ChildProcess> startServing(std::vector<std::string> argv, int port,
+                                           std::chrono::milliseconds timeout) {
+    auto process = std::make_unique<ChildProcess>(std::move(argv));
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (process->running() && !acceptsOnLoopback(port) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (process->running() && acceptsOnLoopback(port))
+        return process;
+    return nullptr;
 }
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,7 +24,9 @@ struct FixtureOptions {
     std::vector<std::pair<std::string, std::string>> aliases{}; // proxy request for URL -> local path
     std::filesystem::path root{};                               // served under /files/
     std::vector<std::pair<std::string, std::string>> routes{};  // request path -> path answered
-    std::filesystem::path tlsCertificate{};                     // with tlsKey: serve TLS
+    // request path -> path answered to its first request only (later ones get the path itself)
+    std::vector<std::pair<std::string, std::string>> firstAnswers{};
+    std::filesystem::path tlsCertificate{}; // with tlsKey: serve TLS
     std::filesystem::path tlsKey{};
     bool ignoreRanges = false; // /files/ answers every Range with the whole file
 };
@@ -54,6 +57,8 @@ public:
     // "127.0.0.1:<port>", for a proxy list.
     std::string address() const;
 
+    // The request log (see tests/fixtures/fixture_server.py), for a program that watches it.
+    const std::filesystem::path& logFile() const { return m_log; }
     // The requests logged so far, in order of arrival.
     std::vector<LoggedRequest> requests() const;
     // Waits (at most timeout) until count requests are logged and all of them are answered.
@@ -82,5 +87,11 @@ TestCertificate makeTestCertificate(const std::filesystem::path& folder);
 
 // A port on 127.0.0.1 that was free a moment ago (nothing listens there).
 int unusedLoopbackPort();
+// Whether something accepts connections on port of 127.0.0.1.
+bool acceptsOnLoopback(int port);
+// Starts a server program (argv as for ChildProcess) and waits until it accepts connections on port
+// of 127.0.0.1; null (and the program stopped) when it ends or does not accept them within timeout.
+std::unique_ptr<ChildProcess> startServing(std::vector<std::string> argv, int port,
+                                           std::chrono::milliseconds timeout);
 
 } // namespace testsupport

@@ -12,7 +12,10 @@ namespace {
 
 // Test folders hold no single quotes, so a path quoted this way is one word for sh.
 std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
+    std::string text(1, '\'');
+    text += path.string();
+    text += '\'';
+    return text;
 }
 
 std::size_t countRecords(const fs::path& folder) {

@@ -2,29 +2,13 @@
 
 #include "FixtureServer.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace testsupport {
 
 namespace {
-
-bool accepts(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
 
 void writeConfig(const std::filesystem::path& file, int port, const std::string& user,
                  const std::string& password, const std::string& upstream) {
@@ -49,13 +33,8 @@ TinyProxy::TinyProxy(const std::string& user, const std::string& password, const
     for (int attempt = 0; attempt < 5 && !m_process; ++attempt) {
         m_port = unusedLoopbackPort();
         writeConfig(config, m_port, user, password, upstream);
-        auto process = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"tinyproxy", "-d", "-c", config.string()});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (process->running() && !accepts(m_port) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (process->running() && accepts(m_port))
-            m_process = std::move(process);
+        m_process =
+            startServing({"tinyproxy", "-d", "-c", config.string()}, m_port, std::chrono::seconds(10));
     }
     if (!m_process)
         throw std::runtime_error("tinyproxy did not start");

@@ -20,7 +20,10 @@ std::vector<std::string> displayEnvironment(const std::string& display) {
 // Xvfb picks a free display itself and tells its number on the descriptor given.
 VirtualDisplay::VirtualDisplay()
     : m_server({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}) {
-    m_name = ":" + m_server.readLine(std::chrono::seconds(20));
+    const std::string number = m_server.readLine(std::chrono::seconds(20));
+    m_name.reserve(number.size() + 1);
+    m_name.push_back(':');
+    m_name.append(number);
 }
 
 std::string VirtualDisplay::waitForWindow(const std::string& title, std::chrono::seconds timeout) const {

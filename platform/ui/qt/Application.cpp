@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -84,14 +85,25 @@ std::string failureReason() {
 }
 
 QApplication* g_openedApplication = nullptr;
+bool g_windowless = false;
 
 } // namespace
 
+bool isWindowless() {
+    return g_windowless;
+}
+
 bool openApplication(const char* programName, bool windowless, std::string& reason) {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr || g_windowless)
         return true;
+    // Nobody sees the windows of such a run: they keep their state as data, and Qt's GUI (its
+    // platform plugin, fonts, styles) is never started.
+    if (windowless) {
+        g_windowless = true;
+        return true;
+    }
     // The offscreen platform stands behind the user's, so a missing display is an answer, not an abort.
-    const std::string wanted = windowless ? "offscreen" : userPlatforms();
+    const std::string wanted = userPlatforms();
     const std::string tried = wanted.find("offscreen") != std::string::npos ? wanted : wanted + ";offscreen";
     // Asked for through the environment only while Qt reads it: installers started later see the user's.
     const char* previous = std::getenv("QT_QPA_PLATFORM");
@@ -114,7 +126,7 @@ bool openApplication(const char* programName, bool windowless, std::string& reas
         ::unsetenv("QT_QPA_PLATFORM");
     configureApplication();
 
-    const bool opened = windowless || wanted.find("offscreen") != std::string::npos ||
+    const bool opened = wanted.find("offscreen") != std::string::npos ||
                         QGuiApplication::platformName() != QLatin1String("offscreen");
     if (!opened) {
         reason = failureReason();
@@ -141,7 +153,7 @@ void configureApplication() {
 }
 
 void ensureApplication() {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr || g_windowless)
         return;
     if (!hasDisplay())
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -155,6 +167,9 @@ void ensureApplication() {
 }
 
 void selectTranslations() {
+    // Without an application there are no standard buttons to translate.
+    if (g_windowless)
+        return;
     static std::unique_ptr<QTranslator> translator;
     static int loadedLanguage = -1;
     const int language = PRIMARYLANGID(GetUserDefaultLangID());
@@ -183,6 +198,10 @@ int& cursorDepth() {
 
 void changeWaitCursor(int delta) {
     ensureApplication();
+    if (g_windowless) {
+        cursorDepth() = std::max(0, cursorDepth() + delta);
+        return;
+    }
     if (delta > 0) {
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         ++cursorDepth();

@@ -153,26 +153,15 @@ void FrameWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-void ProgressWidget::setRange(int lower, int upper) {
-    m_lower = lower;
-    m_upper = upper;
-    m_pos = std::clamp(m_pos, std::min(lower, upper), std::max(lower, upper));
-    repaintIfMoved();
-}
-
-int ProgressWidget::setPos(int pos) {
-    const int previous = m_pos;
-    m_pos = std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
-    repaintIfMoved();
-    return previous;
-}
-
 int ProgressWidget::fillWidth() const {
+    if (!isLiveWindow(hwnd))
+        return 0;
+    const WindowData& bar = hwnd->data;
     const long long inner = std::max(0, width() - 2);
-    const long long span = static_cast<long long>(m_upper) - m_lower;
+    const long long span = static_cast<long long>(bar.upper) - bar.lower;
     if (span <= 0)
         return 0;
-    return static_cast<int>(inner * (static_cast<long long>(m_pos) - m_lower) / span);
+    return static_cast<int>(inner * (static_cast<long long>(bar.pos) - bar.lower) / span);
 }
 
 void ProgressWidget::repaintIfMoved() {

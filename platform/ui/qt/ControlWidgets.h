@@ -77,30 +77,21 @@ private:
     DWORD m_type;
 };
 
-// The progress bar: repaints (paced, as every paint asked for at once), and only when the filled
-// width changes.
+// The progress bar: shows the range and position its window keeps (WindowData); repaints (paced,
+// as every paint asked for at once), and only when the filled width changes.
 class ProgressWidget : public QWidget {
 public:
     explicit ProgressWidget(QWidget* parent) : QWidget(parent) {}
     HWND hwnd = nullptr;
 
-    void setRange(int lower, int upper);
-    void range(int& lower, int& upper) const {
-        lower = m_lower;
-        upper = m_upper;
-    }
-    int setPos(int pos);
-    int pos() const { return m_pos; }
+    // After a change of range or position.
+    void repaintIfMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int fillWidth() const;
-    void repaintIfMoved();
-    int m_lower = 0;
-    int m_upper = 100;
-    int m_pos = 0;
     int m_drawnFill = -1;
 };
 

@@ -75,7 +75,7 @@ void systemCommand(HWND hwnd, WPARAM command) {
 // The close command of a dialog is its Cancel command, unless a Cancel button exists and is disabled.
 void closeDialog(HWND hwnd) {
     HWND cancel = childById(hwnd, IDCANCEL);
-    if (cancel != nullptr && cancel->widget && !cancel->widget->isEnabled())
+    if (cancel != nullptr && !windowEnabled(cancel))
         return;
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
 }
@@ -116,13 +116,15 @@ LRESULT setIcon(HWND hwnd, WPARAM which, LPARAM icon) {
     HICON& slot = which == ICON_BIG ? hwnd->bigIcon : hwnd->smallIcon;
     HICON previous = slot;
     slot = reinterpret_cast<HICON>(icon);
+    QWidget* widget = widgetOf(hwnd);
+    if (widget == nullptr)
+        return reinterpret_cast<LRESULT>(previous);
     QIcon combined;
     for (HICON h : {hwnd->bigIcon, hwnd->smallIcon})
         if (h != nullptr)
             for (const QSize& size : h->icon.availableSizes())
                 combined.addPixmap(h->icon.pixmap(size));
-    if (QWidget* widget = widgetOf(hwnd))
-        widget->setWindowIcon(combined);
+    widget->setWindowIcon(combined);
     return reinterpret_cast<LRESULT>(previous);
 }
 
@@ -194,12 +196,16 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         clickButton(hwnd);
         return 0;
     case BM_GETCHECK:
-        if (hwnd->kind == WindowKind::CheckBox && hwnd->widget)
-            return static_cast<QAbstractButton*>(hwnd->widget.data())->isChecked() ? BST_CHECKED
-                                                                                   : BST_UNCHECKED;
-        return BST_UNCHECKED;
+        if (hwnd->kind != WindowKind::CheckBox)
+            return BST_UNCHECKED;
+        if (!hwnd->widget)
+            return hwnd->data.check;
+        return static_cast<QAbstractButton*>(hwnd->widget.data())->isChecked() ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
-        if (hwnd->kind == WindowKind::CheckBox && hwnd->widget) {
+        if (hwnd->kind != WindowKind::CheckBox)
+            return 0;
+        hwnd->data.check = wParam == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
+        if (hwnd->widget) {
             static_cast<QAbstractButton*>(hwnd->widget.data())->setChecked(wParam == BST_CHECKED);
             repaintNow(hwnd);
         }
@@ -251,10 +257,19 @@ void setWindowText(HWND hwnd, const std::u16string& text) {
 }
 
 void clickButton(HWND hwnd) {
-    if (!isLiveWindow(hwnd) || !hwnd->widget)
+    if (!isLiveWindow(hwnd) || (hwnd->kind != WindowKind::Button && hwnd->kind != WindowKind::CheckBox))
         return;
-    if (hwnd->kind == WindowKind::Button || hwnd->kind == WindowKind::CheckBox)
+    if (hwnd->widget) {
         static_cast<QAbstractButton*>(hwnd->widget.data())->click();
+        return;
+    }
+    // As the widget's click: nothing while disabled, an automatic box toggles, the dialog is told.
+    if (!windowEnabled(hwnd))
+        return;
+    if (hwnd->kind == WindowKind::CheckBox && (hwnd->style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+        hwnd->data.check = hwnd->data.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+    SendMessageW(hwnd->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(hwnd->id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(hwnd));
 }
 
 void clickLink(HWND hwnd, int iLink) {

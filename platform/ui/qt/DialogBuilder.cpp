@@ -89,9 +89,14 @@ QWidget* makeStatic(const platform::DialogItemTemplate& item, HWND, QWidget* fac
     return label;
 }
 
+bool isCheckBox(const platform::DialogItemTemplate& item) {
+    const DWORD type = item.style & BS_TYPEMASK;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
+}
+
 QWidget* makeButton(const platform::DialogItemTemplate& item, HWND dialog, QWidget* face, HWND hwnd) {
     const DWORD type = item.style & BS_TYPEMASK;
-    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
+    if (isCheckBox(item)) {
         hwnd->kind = WindowKind::CheckBox;
         auto* box = adopt(new CheckBoxWidget(face), hwnd);
         QObject::connect(box, &QAbstractButton::clicked, [hwnd, box, type](bool checked) {
@@ -173,20 +178,31 @@ QWidget* makeLink(const platform::DialogItemTemplate&, HWND, QWidget* face, HWND
 struct ControlClass {
     const char16_t* name;
     ControlBuilder build;
+    WindowKind kind; // a button is a check box by its style (isCheckBox)
 };
 
 const ControlClass kControlClasses[] = {
-    {u"Static", &makeStatic},      {u"Button", &makeButton},         {u"Edit", &makeEdit},
-    {WC_LISTVIEWW, &makeListView}, {PROGRESS_CLASSW, &makeProgress}, {WC_LINK, &makeLink},
+    {u"Static", &makeStatic, WindowKind::Static},
+    {u"Button", &makeButton, WindowKind::Button},
+    {u"Edit", &makeEdit, WindowKind::Edit},
+    {WC_LISTVIEWW, &makeListView, WindowKind::ListView},
+    {PROGRESS_CLASSW, &makeProgress, WindowKind::Progress},
+    {WC_LINK, &makeLink, WindowKind::Link},
 };
 
-// The widget for a control, by its window class (without regard to case); null for a class the
-// framework does not know.
-QWidget* makeControl(const platform::DialogItemTemplate& item, HWND dialog, QWidget* face, HWND hwnd) {
+// A control's class by its window class (without regard to case); null for a class the framework
+// does not know.
+const ControlClass* classOf(const platform::DialogItemTemplate& item) {
     for (const ControlClass& cls : kControlClasses)
         if (_wcsicmp(item.windowClass, cls.name) == 0)
-            return cls.build(item, dialog, face, hwnd);
+            return &cls;
     return nullptr;
+}
+
+// The widget for a control; null for a class the framework does not know.
+QWidget* makeControl(const platform::DialogItemTemplate& item, HWND dialog, QWidget* face, HWND hwnd) {
+    const ControlClass* cls = classOf(item);
+    return cls != nullptr ? cls->build(item, dialog, face, hwnd) : nullptr;
 }
 
 Qt::FocusPolicy focusPolicyOf(HWND hwnd) {
@@ -198,6 +214,37 @@ Qt::FocusPolicy focusPolicyOf(HWND hwnd) {
     default:
         return Qt::ClickFocus;
     }
+}
+
+bool isIconStatic(const platform::DialogItemTemplate& item, WindowKind kind) {
+    return kind == WindowKind::Static && (item.style & SS_TYPEMASK) == SS_ICON;
+}
+
+// The platform's base units of its 8-point dialog font at 96 dots per inch.
+constexpr SIZE kWindowlessBaseUnits{6, 13};
+
+// A control of a windowless dialog: what createControl sets on the window, without its widget.
+bool createWindowlessControl(const platform::DialogItemTemplate& item, HWND dialog) {
+    const ControlClass* cls = classOf(item);
+    if (cls == nullptr)
+        return false;
+    const WindowKind kind =
+        cls->kind == WindowKind::Button && isCheckBox(item) ? WindowKind::CheckBox : cls->kind;
+    HWND control = registerWindow(kind, nullptr, dialog);
+    control->id = item.id;
+    control->style = item.style | WS_CHILD | WS_VISIBLE;
+    control->exStyle = item.exStyle;
+    control->windowClass = item.windowClass;
+    if (kind == WindowKind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        dialog->defId = static_cast<UINT>(item.id);
+    const RECT r = mapDialogRect(RECT{item.x, item.y, item.cx, item.cy}, dialog->baseUnits);
+    const bool icon = isIconStatic(item, kind);
+    const int size = GetSystemMetrics(SM_CXICON);
+    control->data.rect =
+        RECT{r.left, r.top, r.left + (icon ? size : r.right), r.top + (icon ? size : r.bottom)};
+    if (!icon)
+        control->text = item.text != nullptr ? item.text : u"";
+    return true;
 }
 
 bool createControl(const platform::DialogItemTemplate& item, HWND dialog, QWidget* face) {
@@ -222,7 +269,7 @@ bool createControl(const platform::DialogItemTemplate& item, HWND dialog, QWidge
         kind == WindowKind::Static && (item.style & SS_NOTIFY) == 0; // clicks reach the dialog face
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, mouseTransparent);
 
-    if (kind == WindowKind::Static && (item.style & SS_TYPEMASK) == SS_ICON) {
+    if (isIconStatic(item, kind)) {
         const UINT iconId = iconIdOfText(item.text != nullptr ? item.text : u"");
         const int size = GetSystemMetrics(SM_CXICON);
         widget->resize(size, size); // an icon static takes the icon's size
@@ -268,7 +315,7 @@ HWND createDialogWindow(const platform::DialogTemplate& tpl, HWND owner, CDialog
     const LOGFONTW lf = templateLogFont(tpl);
     hwnd->templateFont = std::make_unique<CFont>();
     hwnd->templateFont->CreateFontIndirect(&lf);
-    const QFont font = static_cast<HFONT>(hwnd->templateFont->m_hObject)->font;
+    const QFont font = static_cast<HFONT>(hwnd->templateFont->m_hObject)->font.value();
     face->setFont(font);
     hwnd->baseUnits = baseUnitsOf(font);
 
@@ -286,6 +333,26 @@ HWND createDialogWindow(const platform::DialogTemplate& tpl, HWND owner, CDialog
         }
     }
     centre(face, ownerWidget);
+    return hwnd;
+}
+
+HWND createWindowlessDialog(const platform::DialogTemplate& tpl, HWND owner, CDialog* dialog) {
+    HWND hwnd = registerWindow(WindowKind::Dialog, nullptr, owner);
+    hwnd->style = tpl.style & ~WS_VISIBLE; // shown by the modal loop
+    hwnd->exStyle = tpl.exStyle;
+    hwnd->windowClass = u"#32770";
+    hwnd->attached = dialog;
+    dialog->m_hWnd = hwnd;
+    hwnd->baseUnits = kWindowlessBaseUnits;
+    const RECT client = mapDialogRect(RECT{0, 0, tpl.cx, tpl.cy}, hwnd->baseUnits);
+    hwnd->data.rect = RECT{0, 0, client.right, client.bottom};
+    hwnd->text = tpl.caption != nullptr ? tpl.caption : u"";
+    for (const auto& item : tpl.items) {
+        if (!createWindowlessControl(item, hwnd)) {
+            destroyWindow(hwnd);
+            return nullptr;
+        }
+    }
     return hwnd;
 }
 

@@ -19,6 +19,10 @@ SIZE baseUnitsOf(const QFont& font);
 // dialog; null when the template names a control class the framework does not have.
 HWND createDialogWindow(const platform::DialogTemplate& tpl, HWND owner, CDialog* dialog);
 
+// The same window and controls without widgets, for the windowless backend: their texts, styles and
+// rectangles as data, laid out with the base units of the platform's dialog font (no font is made).
+HWND createWindowlessDialog(const platform::DialogTemplate& tpl, HWND owner, CDialog* dialog);
+
 // The icon resource id that an icon static's text names ("#129"), or 0.
 UINT iconIdOfText(const std::u16string& text);
 

@@ -84,6 +84,9 @@ COLORREF toColorRef(const QColor& color) {
 }
 
 int screenDpi() {
+    // Without a screen, the platform's standard resolution.
+    if (isWindowless())
+        return 96;
     ensureApplication();
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;

@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ struct ImageListData {
     int cx = 0;
     int cy = 0;
     UINT flags = 0;
-    std::vector<QPixmap> images;
+    int count = 0;               // images added
+    std::vector<QPixmap> images; // their pixels; none in the windowless backend
 };
 
 } // namespace platform::ui
@@ -57,12 +59,14 @@ struct HBRUSH__ : platform::ui::GdiObjectBase {
 };
 
 struct HFONT__ : platform::ui::GdiObjectBase {
-    QFont font;
+    std::optional<QFont> font; // the face as installed; none in the windowless backend
     LOGFONTW logFont{};
 };
 
 struct HBITMAP__ : platform::ui::GdiObjectBase {
-    QImage image; // 24-bit RGB
+    int width = 0;
+    int height = 0;
+    QImage image; // 24-bit RGB; never decoded in the windowless backend
 };
 
 struct HICON__ {

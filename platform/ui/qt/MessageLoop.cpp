@@ -1,6 +1,7 @@
 #include "platform/ui/qt/MessageLoop.h"
 
 #include "platform/ui/Wnd.h"
+#include "platform/ui/qt/Application.h"
 #include "platform/ui/qt/Keys.h"
 #include "platform/ui/qt/WindowObject.h"
 
@@ -127,6 +128,9 @@ bool takeAndProcessOne() {
 }
 
 void wake() {
+    // The windowless loop takes its queue without waiting for Qt.
+    if (isWindowless())
+        return;
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
@@ -148,6 +152,14 @@ void dropMessagesFor(HWND hwnd) {
 }
 
 bool runModalLoop(HWND window, const std::function<bool()>& ended) {
+    if (isWindowless()) {
+        while (!ended())
+            if (!takeAndProcessOne()) {
+                ++state().expired;
+                return false;
+            }
+        return true;
+    }
     bool expired = false;
     QTimer deadline;
     if (state().deadlineMs > 0) {
@@ -173,6 +185,8 @@ int runApplicationLoop() {
     while (!s.quit) {
         if (takeAndProcessOne())
             continue;
+        if (isWindowless())
+            break;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return s.quitCode;
@@ -230,7 +244,13 @@ void installInputFilter() {
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
-void showAndExpose(QWidget* widget) {
+void showAndExpose(HWND hwnd) {
+    QWidget* widget = widgetOf(hwnd);
+    if (widget == nullptr) {
+        if (isLiveWindow(hwnd))
+            hwnd->style |= WS_VISIBLE;
+        return;
+    }
     widget->show();
     // Off screen there is no stacking: asking to raise would only cost a warning on stderr.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))

@@ -28,9 +28,12 @@ void wakeLoop();
 void dropMessagesFor(HWND hwnd);
 
 // Takes messages and Qt events until ended() holds; false when the test deadline ended the loop.
+// In the windowless backend the queue is the only source of work: a loop that finds it empty
+// before ended() holds would wait forever, so it ends at once as the deadline would end it.
 bool runModalLoop(HWND window, const std::function<bool()>& ended);
 
-// The application's own loop (CWinApp::Run): until PostQuitMessage; returns its exit code.
+// The application's own loop (CWinApp::Run): until PostQuitMessage, or (windowless) until the
+// queue is empty; returns its exit code.
 int runApplicationLoop();
 void postQuit(int exitCode);
 
@@ -49,8 +52,9 @@ bool sendDirect(QObject* receiver, QEvent* event);
 // Routes the key input of framework dialogs into the queue.
 void installInputFilter();
 
-// Shows a top-level window and waits (bounded) until it is on screen and painted.
-void showAndExpose(QWidget* widget);
+// Shows a top-level window and waits (bounded) until it is on screen and painted; a window
+// without a widget only becomes visible.
+void showAndExpose(HWND hwnd);
 
 // Runs the test hook for a modal window that has just appeared.
 void announceModalWindow(HWND hwnd);

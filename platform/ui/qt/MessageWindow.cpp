@@ -176,12 +176,15 @@ int runMessage(const MessageRequest& request) {
         const auto answer = answerer();
         return answer(request.shown);
     }
+    // Without a display nobody could answer the window.
+    if (isWindowless())
+        return 0;
     MessageWindow* box = buildWindow(request);
     HWND hwnd = registerWindow(WindowKind::MessageBox, box, request.shown.owner);
     hwnd->windowClass = u"#32770";
     hwnd->style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     hwnd->text = request.shown.title;
-    showAndExpose(box);
+    showAndExpose(hwnd);
     announceModalWindow(hwnd);
     const bool completed = runModalLoop(hwnd, [box] { return box->ended; });
     const int result = completed ? box->result : 0;

@@ -51,11 +51,12 @@ void showSystemMenu(HWND hwnd, QPoint at) {
     if (menu == nullptr || menu->m_hMenu == nullptr)
         return;
     const auto choices = choicesOf(*menu->m_hMenu);
+    // A window without a widget has no screen to open the menu on: it is dismissed.
     UINT chosen = 0;
     if (chooser()) {
         const auto choose = chooser();
         chosen = choose(hwnd, choices);
-    } else {
+    } else if (widgetOf(hwnd) != nullptr) {
         QMenu popup(widgetOf(hwnd));
         for (const auto& choice : choices) {
             if (choice.id == 0) {

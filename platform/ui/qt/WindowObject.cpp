@@ -16,6 +16,7 @@ namespace {
 struct Registry {
     platform::LiveObjects<HWND__> live;
     std::unordered_map<const QWidget*, HWND> byWidget;
+    HWND dataFocus = nullptr;
 };
 
 Registry& registry() {
@@ -33,6 +34,8 @@ void forget(HWND hwnd) {
         hwnd->generic->m_hWnd = nullptr;
     if (hwnd->widget)
         registry().byWidget.erase(hwnd->widget.data());
+    if (registry().dataFocus == hwnd)
+        registry().dataFocus = nullptr;
     registry().live.remove(hwnd);
 }
 
@@ -111,6 +114,42 @@ HWND childById(HWND dialog, int nID) {
         if (child->id == nID)
             return child;
     return nullptr;
+}
+
+void focusWindow(HWND hwnd, Qt::FocusReason reason) {
+    if (!isLiveWindow(hwnd))
+        return;
+    if (hwnd->widget)
+        hwnd->widget->setFocus(reason);
+    else
+        registry().dataFocus = hwnd;
+}
+
+HWND dataFocus() {
+    return registry().dataFocus;
+}
+
+namespace {
+
+bool allHave(HWND hwnd, DWORD bit, bool set) {
+    for (HWND h = hwnd; h != nullptr; h = h->isTopLevel() ? nullptr : h->parent)
+        if (((h->style & bit) != 0) != set)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool windowEnabled(HWND hwnd) {
+    if (!isLiveWindow(hwnd))
+        return false;
+    return hwnd->widget ? hwnd->widget->isEnabled() : allHave(hwnd, WS_DISABLED, false);
+}
+
+bool windowVisible(HWND hwnd) {
+    if (!isLiveWindow(hwnd))
+        return false;
+    return hwnd->widget ? hwnd->widget->isVisible() : allHave(hwnd, WS_VISIBLE, true);
 }
 
 RECT mapDialogRect(RECT units, SIZE base) {

@@ -1,7 +1,8 @@
 #pragma once
 // Inside the framework: the object behind a window handle. Each window is one Qt widget plus the
-// platform's facts about it (kind, id, styles, wrapper object, paint statistics). Private to
-// platform/ui; Qt types never leave this folder.
+// platform's facts about it (kind, id, styles, wrapper object, paint statistics); a window of the
+// windowless backend has no widget and holds the state a widget would hold itself (WindowData).
+// Private to platform/ui; Qt types never leave this folder.
 
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinGdi.h"
@@ -23,6 +24,26 @@ class CDC;
 namespace platform::ui {
 
 enum class WindowKind { Dialog, MessageBox, Static, Button, CheckBox, Edit, ListView, Progress, Link };
+
+// The state of a window without a widget. Visibility and enabling are the WS_VISIBLE and
+// WS_DISABLED bits of its style. A progress bar keeps its range and position here in both
+// backends; its widget only shows them.
+struct WindowData {
+    RECT rect{0, 0, 0, 0}; // in the parent's client area (a dialog's: on the screen)
+    int check = 0;         // BST_CHECKED or BST_UNCHECKED
+    int lower = 0;         // progress range and position
+    int upper = 100;
+    int pos = 0;
+    struct Item {
+        std::vector<std::u16string> texts; // one a column, the first the item's own
+        int image = 0;
+        LONG_PTR param = 0;
+        UINT state = 0; // LVIS_SELECTED, LVIS_FOCUSED
+    };
+    std::vector<Item> items;
+    std::vector<int> columnWidths;
+    void* smallImageList = nullptr; // the CImageList given, for GetImageList
+};
 
 } // namespace platform::ui
 
@@ -55,6 +76,8 @@ struct HWND__ {
     std::u16string paintedText;      // the window text at the last paint of a control
     COLORREF lastTextBackground = 0; // the background of text cells in the opaque mode
     QPainter* painter = nullptr;     // while the window's paint runs
+
+    platform::ui::WindowData data;
 
     bool isTopLevel() const {
         return kind == platform::ui::WindowKind::Dialog || kind == platform::ui::WindowKind::MessageBox;
@@ -91,6 +114,16 @@ HWND childById(HWND dialog, int nID);
 inline QWidget* widgetOf(HWND hwnd) {
     return isLiveWindow(hwnd) ? hwnd->widget.data() : nullptr;
 }
+
+// Whether a live window is enabled, and shown: as its widget is, or (without one) by its style and
+// its dialog's, as a widget is by its own and its parent's.
+bool windowEnabled(HWND hwnd);
+bool windowVisible(HWND hwnd);
+
+// Gives hwnd the keyboard focus; a window without a widget is only remembered as focused.
+void focusWindow(HWND hwnd, Qt::FocusReason reason);
+// The window without a widget that has the focus, or null.
+HWND dataFocus();
 
 // Pixels of a dialog-unit rectangle with the base units, as the platform maps them.
 RECT mapDialogRect(RECT dialogUnits, SIZE baseUnits);
