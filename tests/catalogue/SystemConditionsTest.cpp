@@ -31,7 +31,7 @@ constexpr int kAny = 1, kValue = 2, kNone = 3;
 constexpr int kGt = 1, kGte = 2, kE = 3, kLt = 5;
 const std::string kM = "CPrerequisite::CheckConditions\t";
 
-struct Spec {
+struct ConditionCase {
     int type;
     int check;
     std::string path, name, value;
@@ -39,7 +39,7 @@ struct Spec {
     int compare = CCondition::COMPARE_TEXT;
 };
 
-std::unique_ptr<CCondition> conditionOf(const Spec& s) {
+std::unique_ptr<CCondition> conditionOf(const ConditionCase& s) {
     auto c = std::make_unique<CCondition>();
     c->m_nType = s.type;
     c->m_nCheck = s.check;
@@ -51,14 +51,14 @@ std::unique_ptr<CCondition> conditionOf(const Spec& s) {
     return c;
 }
 
-BOOL holds(const Spec& s) {
+BOOL holds(const ConditionCase& s) {
     CPrerequisite p;
     p.m_pConditions = std::make_unique<std::vector<std::unique_ptr<CCondition>>>();
     p.m_pConditions->push_back(conditionOf(s));
     return p.CheckConditions();
 }
 
-Spec package(int check, std::string name, std::string value = "", int op = kE) {
+ConditionCase package(int check, std::string name, std::string value = "", int op = kE) {
     return {CCondition::TYPE_PACKAGE, check, "", std::move(name), std::move(value), op};
 }
 
@@ -73,7 +73,7 @@ bool readsFamily(Family family) {
 
 struct PackageCase {
     const char* name;
-    Spec condition;
+    ConditionCase condition;
     BOOL holds;
     std::vector<std::string> trace;
 };
@@ -195,8 +195,8 @@ protected:
     void write(const std::string& name, const std::string& bytes) const {
         testsupport::writeFileBytes(at(name), bytes);
     }
-    Spec file(int check, const std::string& name, std::string key = "", std::string value = "", int op = kE,
-              int compare = CCondition::COMPARE_TEXT) const {
+    ConditionCase file(int check, const std::string& name, std::string key = "", std::string value = "",
+                       int op = kE, int compare = CCondition::COMPARE_TEXT) const {
         return {
             CCondition::TYPE_FILE, check, at(name).string(), std::move(key), std::move(value), op, compare};
     }
@@ -219,7 +219,7 @@ TEST_F(FileConditionTest, ExistsWhenAFileOrAFolderIsThere) {
     EXPECT_FALSE(holds(file(kNone, "folder/inside")));
     EXPECT_TRUE(m_trace.lines().empty()) << "nothing compared";
 
-    Spec relative = file(kNone, "present.txt");
+    ConditionCase relative = file(kNone, "present.txt");
     relative.path = "present.txt";
     EXPECT_FALSE(holds(relative)) << "only absolute paths";
 }

@@ -51,13 +51,14 @@ void PrivatePackageDatabases::addDpkg(const std::string& package, const std::str
 void PrivatePackageDatabases::installRpm(const std::string& package, const std::string& version,
                                          const std::string& release, const std::string& epoch) {
     const fs::path top = m_root.path() / "rpmbuild";
-    fs::create_directories(top / "SPECS");
-    const fs::path spec = top / "SPECS" / (package + ".spec");
-    writeFileBytes(spec, "Name: " + package + "\nVersion: " + version + "\nRelease: " + release + "\n" +
-                             (epoch.empty() ? "" : "Epoch: " + epoch + "\n") +
-                             "Summary: a test package\nLicense: none\nBuildArch: noarch\n"
-                             "%description\na test package\n%files\n");
-    mustRun("/usr/bin/rpmbuild", {"--quiet", "--define", "_topdir " + top.string(), "-bb", spec.string()},
+    // rpmbuild takes the package's build recipe from any file.
+    fs::create_directories(top / "recipes");
+    const fs::path recipe = top / "recipes" / (package + ".recipe");
+    writeFileBytes(recipe, "Name: " + package + "\nVersion: " + version + "\nRelease: " + release + "\n" +
+                               (epoch.empty() ? "" : "Epoch: " + epoch + "\n") +
+                               "Summary: a test package\nLicense: none\nBuildArch: noarch\n"
+                               "%description\na test package\n%files\n");
+    mustRun("/usr/bin/rpmbuild", {"--quiet", "--define", "_topdir " + top.string(), "-bb", recipe.string()},
             m_root.path(), environment());
     const fs::path built =
         top / "RPMS" / "noarch" / (package + "-" + version + "-" + release + ".noarch.rpm");
