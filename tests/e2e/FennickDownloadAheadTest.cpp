@@ -14,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using e2e::Component;
+using e2e::digestOf;
 using e2e::FennickSite;
 
 namespace {
@@ -197,6 +198,32 @@ TEST(FennickDownloadAhead, ComponentMadePresentLeavesItsFilesUnusedAndDeleted) {
     EXPECT_EQ(requestsEndingIn(site, "beta-setup.sh"), 1u) << "fetched ahead once, never again";
     // Nothing was fetched ahead while no installer ran: Gamma came at its turn.
     EXPECT_FALSE(hasLine(trace, "DownloadAhead::Fetch\tgamma.xml\tcomplete"));
+    EXPECT_TRUE(leftovers(site).empty());
+}
+
+// A file fetched ahead is checked again at its turn: another process of the user that changes it
+// meanwhile (here Alpha's installer) only costs one more download of it.
+TEST(FennickDownloadAhead, APinnedFileChangedAfterItCameIsFetchedAgainAtItsTurn) {
+    const std::string pin = "sha256=\"" + digestOf("beta-data.bin\n") + "\"";
+    FennickSite site(
+        std::vector<Component>{{"Alpha", "alpha"}, {"Beta", "beta", 0, false, {{"beta-data.bin", pin}}}});
+    const fs::path trace = site.tempFolder() / "Fennick.log";
+    const fs::path ahead = site.tempFolder() / "Fennick.ahead" / "beta-data.bin";
+    site.putInstaller("alpha-setup.sh", "alpha", 0,
+                      "i=0\n"
+                      "while [ $i -lt 400 ] && ! grep -q 'DownloadAhead::Fetch\tbeta-data.bin\tcomplete' '" +
+                          trace.string() +
+                          "'; do sleep 0.05; i=$((i + 1)); done\n"
+                          "printf 'tampered\\n' > '" +
+                          ahead.string() + "'\n");
+    askForDownloadAhead(site);
+
+    EXPECT_EQ(site.run(quietRun(site)), 0) << site.output();
+    const auto lines = site.traceLines();
+    EXPECT_TRUE(hasLine(lines, "DownloadAhead::Fetch\tbeta-data.bin\tcomplete"));
+    EXPECT_TRUE(hasLine(lines, "DownloadAhead::Take\tbeta-data.bin\tits digest differs: fetched again"));
+    EXPECT_EQ(requestsEndingIn(site, "beta-data.bin"), 2u) << "ahead, and again at its turn";
+    EXPECT_EQ(site.installerRuns().size(), 2u);
     EXPECT_TRUE(leftovers(site).empty());
 }
 
