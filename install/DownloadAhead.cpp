@@ -261,10 +261,5 @@ void DownloadAhead::Stop() {
 }
 
 std::u16string DownloadAhead::FolderPath(const std::u16string& fileName) const {
-    const std::u16string strName = WithoutLeadingSlashes(fileName);
-    WCHAR szPath[MAX_PATH] = {0};
-    if (m_strFolder.empty() || !IsSafeRelativeName(strName) ||
-        PathCombineW(szPath, m_strFolder.c_str(), strName.c_str()) == nullptr)
-        return u"";
-    return szPath;
+    return m_strFolder.empty() ? u"" : JoinedInFolder(m_strFolder.c_str(), fileName);
 }

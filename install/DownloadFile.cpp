@@ -29,13 +29,9 @@ namespace {
 // The temporary folder joined with the name; empty when the name would leave the folder or the
 // path does not fit the platform's buffer.
 std::u16string JoinedTemporaryPath(const std::u16string& fileName) {
-    WCHAR szPath[MAX_PATH] = {0};
-    const std::u16string strName = WithoutLeadingSlashes(fileName);
-    const DWORD length = GetTempPathW(MAX_PATH, szPath);
-    if (length == 0 || length >= MAX_PATH || !IsSafeRelativeName(strName) ||
-        PathCombineW(szPath, szPath, strName.c_str()) == nullptr)
-        return u"";
-    return szPath;
+    WCHAR szTemp[MAX_PATH] = {0};
+    const DWORD length = GetTempPathW(MAX_PATH, szTemp);
+    return length != 0 && length < MAX_PATH ? JoinedInFolder(szTemp, fileName) : u"";
 }
 
 // Whether the name would take the trace file's place in the temporary folder.

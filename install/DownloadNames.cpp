@@ -43,10 +43,17 @@ bool IsSafeRelativeName(const std::u16string& name) {
     return true;
 }
 
-bool NamesTraceFile(const WCHAR* folder, const std::u16string& name) {
+std::u16string JoinedInFolder(const WCHAR* folder, const std::u16string& name) {
     const std::u16string strName = WithoutLeadingSlashes(name);
     WCHAR szPath[MAX_PATH] = {0};
+    if (!IsSafeRelativeName(strName) || PathCombineW(szPath, folder, strName.c_str()) == nullptr)
+        return u"";
+    return szPath;
+}
+
+bool NamesTraceFile(const WCHAR* folder, const std::u16string& name) {
+    const std::u16string strPath = JoinedInFolder(folder, name);
     WCHAR szTrace[MAX_PATH] = {0};
-    return IsSafeRelativeName(strName) && PathCombineW(szPath, folder, strName.c_str()) != nullptr &&
-           PathCombineW(szTrace, folder, kTraceFileName) != nullptr && _wcsicmp(szPath, szTrace) == 0;
+    return !strPath.empty() && PathCombineW(szTrace, folder, kTraceFileName) != nullptr &&
+           _wcsicmp(strPath.c_str(), szTrace) == 0;
 }

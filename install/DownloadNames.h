@@ -25,6 +25,10 @@ std::u16string WithoutLeadingSlashes(const std::u16string& name);
 // rooted, no drive, no "..".
 bool IsSafeRelativeName(const std::u16string& name);
 
+// The local path a description's file name takes in folder, joined as the platform joins it;
+// empty when the name would leave the folder or the path does not fit the platform's buffer.
+std::u16string JoinedInFolder(const WCHAR* folder, const std::u16string& name);
+
 // Whether the name would take the trace file's place in folder (a folder path ending in a
 // separator), in any case of letters, as the platform the names are written for does not tell
 // cases apart: the trace file shares the temporary folder, so no download may take its name.
