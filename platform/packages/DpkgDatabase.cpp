@@ -1,7 +1,6 @@
-// dpkg's status file, found and read as apt's own tools do, through libapt-pkg.
+// The module fennick-dpkg.so: dpkg's status file, found and read as apt's own tools do, through
+// libapt-pkg.
 #include "platform/packages/PackageDatabase.h"
-
-#include "platform/kernel/LastError.h"
 
 #include <apt-pkg/configuration.h>
 #include <apt-pkg/error.h>
@@ -48,8 +47,6 @@ bool isInstalledStatus(const std::string& status) {
     return words.size() == 3 && words[1] == "ok" && words[2] == "installed";
 }
 
-} // namespace
-
 DATABASE_ANSWER findInDpkgStatus(const std::string& name) {
     const std::string path = statusFilePath();
     if (path.empty())
@@ -61,8 +58,9 @@ DATABASE_ANSWER findInDpkgStatus(const std::string& name) {
     if (!file.Open(path, FileFd::ReadOnly)) {
         const int error = errno;
         _error->Discard();
-        return unavailableDatabase("the dpkg status file " + path +
-                                   " cannot be read: " + platform::errnoText(error));
+        DATABASE_ANSWER answer = unavailableDatabase("the dpkg status file " + path + " cannot be read");
+        answer.error = error;
+        return answer;
     }
 
     const std::size_t colon = name.find(':');
@@ -85,4 +83,12 @@ DATABASE_ANSWER findInDpkgStatus(const std::string& name) {
     return answer;
 }
 
+constexpr PACKAGE_READER kReader{findInDpkgStatus, nullptr};
+
+} // namespace
+
 } // namespace platform
+
+extern "C" __attribute__((visibility("default"))) const platform::PACKAGE_READER* fennickPackageReader() {
+    return &platform::kReader;
+}

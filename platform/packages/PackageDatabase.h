@@ -1,6 +1,6 @@
 #pragma once
-// One family's database as InstalledPackages asks it; each has a reader built on its package
-// manager's library, or a stand-in that says the build has none.
+// One family's database as InstalledPackages asks it: each family's reader is a module of its own
+// (fennick-dpkg.so on libapt-pkg, fennick-rpm.so on librpm), loaded on the first look.
 
 #include <string>
 #include <utility>
@@ -10,6 +10,7 @@ namespace platform {
 struct DATABASE_ANSWER {
     bool available = false; // the database exists and could be read
     std::string why;        // when not available: why, naming the file or folder
+    int error = 0;          // when not available because a read failed: its errno, for why's end
     bool installed = false;
     std::string version;
 };
@@ -21,13 +22,17 @@ inline DATABASE_ANSWER unavailableDatabase(std::string why) {
     return answer;
 }
 
-// The package in dpkg's status: installed when its status is "<want> ok installed".
-DATABASE_ANSWER findInDpkgStatus(const std::string& name);
+// What a reader module offers.
+struct PACKAGE_READER {
+    // The package in the family's database. dpkg: installed when its status is "<want> ok
+    // installed"; rpm: of several installed versions, the highest.
+    DATABASE_ANSWER (*find)(const std::string& name);
+    // The family's order of two versions, UTF-8 (rpm only; null for dpkg).
+    int (*compareVersions)(const std::string& a, const std::string& b);
+};
 
-// The package in the rpm database; of several installed versions, the highest.
-DATABASE_ANSWER findInRpmDatabase(const std::string& name);
-
-// rpm's order of two versions, UTF-8.
-int compareRpmVersionTexts(const std::string& a, const std::string& b);
+// The name of the one entry of a reader module, a function returning its PACKAGE_READER.
+inline constexpr const char* kPackageReaderEntry = "fennickPackageReader";
+using PackageReaderEntry = const PACKAGE_READER* (*)();
 
 } // namespace platform

@@ -1,4 +1,5 @@
-// The rpm database, found by rpm's macros (%_dbpath, ~/.rpmmacros included) and read through librpm.
+// The module fennick-rpm.so: the rpm database, found by rpm's macros (%_dbpath, ~/.rpmmacros included) and
+// read through librpm.
 #include "platform/packages/PackageDatabase.h"
 
 #include <rpm/header.h>
@@ -68,7 +69,7 @@ bool holdsDatabase(const std::filesystem::path& folder) {
     return false;
 }
 
-} // namespace
+int compareRpmVersionTexts(const std::string& a, const std::string& b);
 
 DATABASE_ANSWER findInRpmDatabase(const std::string& name) {
     const RpmConfiguration configuration;
@@ -107,4 +108,12 @@ int compareRpmVersionTexts(const std::string& a, const std::string& b) {
     return rpmverCmp(va.get(), vb.get());
 }
 
+constexpr PACKAGE_READER kReader{findInRpmDatabase, compareRpmVersionTexts};
+
+} // namespace
+
 } // namespace platform
+
+extern "C" __attribute__((visibility("default"))) const platform::PACKAGE_READER* fennickPackageReader() {
+    return &platform::kReader;
+}
