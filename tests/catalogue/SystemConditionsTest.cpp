@@ -10,9 +10,11 @@
 #include "catalogue/CPrerequisite.h"
 #include "catalogue/ConditionReading.h"
 #include "platform/base/WideString.h"
+#include "platform/kernel/ProgramModule.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -185,6 +187,51 @@ TEST(PackageConditionNeither, DoesNotHoldAndSaysWhyOnOneLine) {
                     "hold: no package database: " +
                         dpkg + "; " + rpm + "\n");
     EXPECT_FALSE(fs::exists(databases.rpmDatabase())) << "looking leaves no database behind";
+}
+
+// Whether this process has a file whose path contains part mapped.
+bool mapped(const std::string& part) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(PackageReaders, AreLoadedByTheFirstLookThatNeedsThem) {
+    if (!readsFamily(Family::Dpkg))
+        GTEST_SKIP() << "this build reads no dpkg status";
+    ScopedPackageDatabases databases(Family::Dpkg);
+    databases.addDpkg("fennick-probe", "1.0");
+    EXPECT_FALSE(mapped("libapt-pkg.so")) << "nothing has looked yet";
+    EXPECT_TRUE(holds(package(kNone, "fennick-probe")));
+    EXPECT_TRUE(mapped("/fennick-dpkg.so"));
+    EXPECT_TRUE(mapped("libapt-pkg.so"));
+    EXPECT_FALSE(mapped("librpm.so")) << "dpkg answered: rpm's reader is not needed";
+}
+
+TEST(PackageReaders, AReaderThatCannotBeLoadedIsNamed) {
+    ScopedPackageDatabases databases(Family::Dpkg);
+    databases.addDpkg("fennick-probe", "1.0");
+    TempFolder noModules;
+    platform::testing::setProgramModuleFolder(noModules.path().string());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(holds(package(kNone, "fennick-probe")));
+    const std::string said = testing::internal::GetCapturedStderr();
+    platform::testing::setProgramModuleFolder(FENNICK_BUILD_MODULE_FOLDER);
+    if (readsFamily(Family::Dpkg)) {
+        EXPECT_NE(said.find("no package database: the module " +
+                            (noModules.path() / "fennick-dpkg.so").string() + " could not be loaded: "),
+                  std::string::npos)
+            << said;
+    }
+    if (readsFamily(Family::Rpm)) {
+        EXPECT_NE(said.find("; the module " + (noModules.path() / "fennick-rpm.so").string() +
+                            " could not be loaded: "),
+                  std::string::npos)
+            << said;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 // ---- files ----
