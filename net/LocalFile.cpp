@@ -2,8 +2,6 @@
 
 #include "net/CSystemException.h"
 
-#include <filesystem>
-
 void LocalFile::Create() {
     m_file.reset();
     // Written front to back and flushed at the end: the write-back runs while the body arrives.
@@ -12,8 +10,14 @@ void LocalFile::Create() {
     if (file == nullptr || file == INVALID_HANDLE_VALUE)
         throw new CSystemException(u"CreateFile");
     m_file.reset(file);
-    std::error_code error;
-    m_onDisk = std::filesystem::is_regular_file(platform::nativePath(m_path), error);
+    // Writing refuses folders, so a disk file here is a regular one.
+    m_onDisk = GetFileType(file) == FILE_TYPE_DISK;
+}
+
+std::optional<ULONGLONG> LocalFile::FreeBytes() const {
+    if (!m_onDisk || !m_file.valid())
+        return std::nullopt;
+    return platform::freeBytesOf(m_file.get());
 }
 
 void LocalFile::Write(const BYTE* data, DWORD size) {

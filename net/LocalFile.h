@@ -5,6 +5,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/Files.h"
 
+#include <optional>
 #include <string>
 
 class LocalFile {
@@ -15,8 +16,9 @@ public:
     bool Named() const { return !m_path.empty(); }
     bool IsOpen() const { return m_file.valid(); }
     const std::u16string& Path() const { return m_path; }
-    // Whether it is a regular file, whose file system's free space counts.
-    bool OnDisk() const { return m_onDisk; }
+    // While open as a regular file: the free bytes of its file system; otherwise nullopt (a
+    // device's or a pipe's space does not count).
+    std::optional<ULONGLONG> FreeBytes() const;
 
     // Creates the file, replacing one that exists; throws CSystemException "CreateFile".
     void Create();

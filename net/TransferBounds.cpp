@@ -9,8 +9,6 @@
 #include "platform/kernel/InternetErrors.h"
 #include "platform/kernel/LastError.h"
 
-#include <filesystem>
-
 namespace {
 
 // The free space is looked at again after this many bytes are written.
@@ -67,19 +65,16 @@ std::u16string TransferBounds::SpeedLimitText() const {
 
 // The file's file system keeps the reserve, with room for what is still to come.
 void TransferBounds::CheckFreeSpace(ULONGLONG received) {
-    if (!m_file.OnDisk())
-        return;
-    std::error_code error;
-    const auto space = std::filesystem::space(platform::nativePath(m_file.Path()), error);
-    if (error)
+    const std::optional<ULONGLONG> available = m_file.FreeBytes();
+    if (!available)
         return;
     const ULONGLONG remaining = m_announced > received ? m_announced - received : 0;
     const ULONGLONG needed = remaining + m_tuning.diskReserve;
-    if (space.available >= needed)
+    if (*available >= needed)
         return;
     const auto text = [&](const std::u16string& format) {
         return platform::formatWithValue(platform::formatWithValue(format, NumberText(needed)),
-                                         NumberText(space.available));
+                                         NumberText(*available));
     };
     FailLeavingNothing(u"WriteFile", text(TableText(u"E_NOT_ENOUGH_DISK_SPACE")),
                        text(EnglishText(u"E_NOT_ENOUGH_DISK_SPACE")));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -49,9 +50,11 @@ private:
 // call at once with one write, so every call lands whole and another reader sees it at once.
 class FileObject : public platform::KernelObject {
 public:
-    FileObject(int fd, std::string path, bool held, bool append, bool writeBehind);
+    FileObject(int fd, mode_t mode, std::string path, bool held, bool append, bool writeBehind);
     ~FileObject() override;
     int fd() const { return m_fd; }
+    // The file's type as the open found it, which no later change of the path alters.
+    mode_t mode() const { return m_mode; }
     const std::string& path() const { return m_path; }
     bool finish() override { return writePending(); }
 
@@ -95,6 +98,7 @@ private:
     }
 
     int m_fd;
+    mode_t m_mode;
     std::string m_path;
     bool m_held;
     bool m_append;
@@ -107,8 +111,8 @@ private:
 std::mutex g_heldMutex;
 std::vector<const FileObject*> g_heldFiles;
 
-FileObject::FileObject(int fd, std::string path, bool held, bool append, bool writeBehind)
-    : m_fd(fd), m_path(std::move(path)), m_held(held), m_append(append),
+FileObject::FileObject(int fd, mode_t mode, std::string path, bool held, bool append, bool writeBehind)
+    : m_fd(fd), m_mode(mode & S_IFMT), m_path(std::move(path)), m_held(held), m_append(append),
       m_writeBehind(writeBehind ? std::make_unique<WriteBehind>() : nullptr) {
     if (m_held) {
         const std::lock_guard<std::mutex> lock(g_heldMutex);
@@ -256,6 +260,14 @@ std::string nativePath(std::u16string_view path) {
     return out;
 }
 
+std::optional<ULONGLONG> freeBytesOf(HANDLE file) {
+    auto* object = objectAs<FileObject>(file);
+    struct statvfs st {};
+    if (object == nullptr || ::fstatvfs(object->fd(), &st) != 0)
+        return std::nullopt;
+    return static_cast<ULONGLONG>(st.f_bavail) * st.f_frsize;
+}
+
 int fileDescriptor(HANDLE file) {
     auto* object = objectAs<FileObject>(file);
     if (object == nullptr)
@@ -298,11 +310,22 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
         return INVALID_HANDLE_VALUE;
     }
     const std::string path = platform::nativePath(fileName);
-    // CREATE_ALWAYS makes a fresh file wherever the name can be freed; should something take the
-    // name meanwhile, the open fails rather than write into it.
-    if (creationDisposition == CREATE_ALWAYS && freeName(path))
-        flags = (flags & ~O_TRUNC) | O_EXCL;
-    const int fd = ::open(path.c_str(), flags, 0666);
+    int fd = -1;
+    if (creationDisposition == CREATE_ALWAYS) {
+        // A fresh file wherever the name can be freed; should something take the name meanwhile,
+        // the open fails rather than write into it. The name is usually free: tried first.
+        const int fresh = (flags & ~O_TRUNC) | O_EXCL;
+        fd = ::open(path.c_str(), fresh, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            if (freeName(path))
+                flags = fresh;
+            fd = ::open(path.c_str(), flags, 0666);
+        } else {
+            flags = fresh;
+        }
+    } else {
+        fd = ::open(path.c_str(), flags, 0666);
+    }
     if (fd < 0) {
         setLastErrorForPath(path);
         return INVALID_HANDLE_VALUE;
@@ -327,7 +350,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, SECUR
     SetLastError(ERROR_SUCCESS);
     const bool writeBehind = writes(desiredAccess) && (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN);
     return platform::makeHandle(
-        std::make_unique<FileObject>(fd, path, held, (flags & O_APPEND) != 0, writeBehind));
+        std::make_unique<FileObject>(fd, st.st_mode, path, held, (flags & O_APPEND) != 0, writeBehind));
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, void* overlapped) {
@@ -385,15 +408,15 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPoi
 
 DWORD GetFileType(HANDLE file) {
     auto* object = platform::objectAs<FileObject>(file);
-    struct stat st {};
-    if (object == nullptr || ::fstat(object->fd(), &st) != 0) {
+    if (object == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FILE_TYPE_UNKNOWN;
     }
     SetLastError(ERROR_SUCCESS);
-    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+    const mode_t mode = object->mode();
+    if (S_ISREG(mode) || S_ISDIR(mode))
         return FILE_TYPE_DISK;
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+    if (S_ISCHR(mode) || S_ISBLK(mode))
         return FILE_TYPE_CHAR;
     return FILE_TYPE_PIPE;
 }
@@ -439,12 +462,13 @@ BOOL DeleteFileW(LPCWSTR fileName) {
     std::string path;
     if (!givenPath(fileName, path))
         return FALSE;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    // A folder is not a file to delete: Linux's unlink refuses it with EISDIR.
+    const int result = ::unlink(path.c_str());
+    if (result != 0 && errno == EISDIR) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    return resultFor(::unlink(path.c_str()), path);
+    return resultFor(result, path);
 }
 
 BOOL CreateDirectoryW(LPCWSTR pathName, SECURITY_ATTRIBUTES* security) {

@@ -6,6 +6,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/KernelObject.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -100,6 +101,10 @@ namespace platform {
 
 // The local path a platform path names: "\" becomes "/", the text becomes UTF-8.
 std::string nativePath(std::u16string_view path);
+
+// The bytes an unprivileged writer may still put on the file system of an open file (as the free
+// space of its folder counts them), or nullopt when that cannot be told.
+std::optional<ULONGLONG> freeBytesOf(HANDLE file);
 
 // The file descriptor behind a file handle, or -1.
 int fileDescriptor(HANDLE file);

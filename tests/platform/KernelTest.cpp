@@ -166,6 +166,10 @@ TEST(Files, ErrorCodesAreThePlatformsOwn) {
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(DeleteFileW(missing.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    fs::create_directory(base.path() / "folder");
+    EXPECT_FALSE(DeleteFileW(platform::toWide((base.path() / "folder").string()).c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(fs::is_directory(base.path() / "folder"));
     EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 
@@ -176,6 +180,26 @@ TEST(Files, ErrorCodesAreThePlatformsOwn) {
         EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
         ::chmod(base.path().c_str(), 0700);
     }
+}
+
+TEST(Files, AnOpenFileTellsItsTypeAndItsFileSystemsFreeSpace) {
+    TempFolder base;
+    const fs::path path = base.path() / "f.bin";
+    platform::UniqueHandle file(CreateFileW(platform::toWide(path.string()).c_str(), GENERIC_WRITE, 0,
+                                            nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file.valid());
+    const auto free = platform::freeBytesOf(file.get());
+    ASSERT_TRUE(free.has_value());
+    const auto space = fs::space(base.path()).available;
+    EXPECT_LT(*free > space ? *free - space : space - *free, 64ull << 20) << "the folder's own free space";
+    // The type is the file's as it was opened, whatever the path names later.
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(GetFileType(file.get()), FILE_TYPE_DISK);
+    platform::UniqueHandle device(
+        CreateFileW(u"/dev/null", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(device.valid());
+    EXPECT_EQ(GetFileType(device.get()), FILE_TYPE_CHAR);
 }
 
 TEST(Files, WriteReadAppendAndDelete) {
