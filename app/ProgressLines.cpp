@@ -20,6 +20,8 @@ bool& downloadLineOpen() {
 
 // A line as one line: each line break, with the blanks around it, becomes one blank.
 std::u16string oneLine(const std::u16string& text) {
+    if (text.find_first_of(u"\r\n") == std::u16string::npos && (text.empty() || text.back() != u' '))
+        return text;
     std::u16string line;
     bool afterBreak = false;
     for (char16_t c : text) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -14,22 +15,23 @@ namespace {
 // The bytes of one text appended to line: one byte per character, U+0000 to U+00FF as the byte of
 // that value, anything above as "?"; line breaks as blanks, so one call is one line.
 void appendFileBytes(std::string& line, const std::u16string& text) {
+    // At most one byte a code unit: written in place, then cut to what was written.
+    const std::size_t start = line.size();
+    line.resize(start + text.size());
+    char* out = line.data() + start;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            line.push_back(' ');
-            continue;
-        }
         if (c <= 0xFF) {
-            line.push_back(static_cast<char>(c));
+            *out++ = (c == u'\r' || c == u'\n') ? ' ' : static_cast<char>(c);
             continue;
         }
         // A surrogate pair is one character.
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF)
             ++i;
-        line.push_back('?');
+        *out++ = '?';
     }
+    line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 // Two decimal digits (or "-1", which the platform writes for a time it could not convert).
@@ -42,9 +44,8 @@ void appendTwoDigits(std::string& line, int value) {
     line.push_back(static_cast<char>('0' + value % 10));
 }
 
-// "dd.mm.yyyy hh:mm:ss", the local time now; zeros and -1 when it cannot be converted.
-void appendTimeStamp(std::string& line) {
-    __time64_t now = _time64(nullptr);
+// "dd.mm.yyyy hh:mm:ss", the local time at now; zeros and -1 when it cannot be converted.
+std::string timeStamp(__time64_t now) {
     std::tm local{};
     int day = 0, month = 0, year = 0, hour = -1, minute = -1, second = -1;
     if (_localtime64_s(&local, &now) == 0) {
@@ -55,19 +56,21 @@ void appendTimeStamp(std::string& line) {
         minute = local.tm_min;
         second = local.tm_sec;
     }
-    appendTwoDigits(line, day);
-    line.push_back('.');
-    appendTwoDigits(line, month);
-    line.push_back('.');
+    std::string stamp;
+    appendTwoDigits(stamp, day);
+    stamp.push_back('.');
+    appendTwoDigits(stamp, month);
+    stamp.push_back('.');
     char digits[16];
     const int length = std::snprintf(digits, sizeof digits, "%04d", year);
-    line.append(digits, static_cast<std::size_t>(length));
-    line.push_back(' ');
-    appendTwoDigits(line, hour);
-    line.push_back(':');
-    appendTwoDigits(line, minute);
-    line.push_back(':');
-    appendTwoDigits(line, second);
+    stamp.append(digits, static_cast<std::size_t>(length));
+    stamp.push_back(' ');
+    appendTwoDigits(stamp, hour);
+    stamp.push_back(':');
+    appendTwoDigits(stamp, minute);
+    stamp.push_back(':');
+    appendTwoDigits(stamp, second);
+    return stamp;
 }
 
 // The trace file stays open for the run: opening it for every line cost more than the line.
@@ -94,12 +97,24 @@ public:
         return m_file.get();
     }
 
+    // The time stamp of the line: a run writes many lines a second, and converting the time was
+    // the larger part of a line's cost, so the stamp is made again only when the second changes.
+    const std::string& stampAt(__time64_t now) {
+        if (!m_stampSecond || *m_stampSecond != now) {
+            m_stamp = timeStamp(now);
+            m_stampSecond = now;
+        }
+        return m_stamp;
+    }
+
     // The line being written; its memory is kept from line to line.
     std::string line;
 
 private:
     std::u16string m_folder;
     platform::UniqueHandle m_file;
+    std::optional<__time64_t> m_stampSecond;
+    std::string m_stamp;
 };
 
 } // namespace
@@ -130,7 +145,7 @@ void WriteLog(std::u16string method, std::u16string step, std::u16string text) {
 
     std::string& line = trace->line;
     line.clear();
-    appendTimeStamp(line);
+    line += trace->stampAt(_time64(nullptr));
     line.push_back('\t');
     appendFileBytes(line, method);
     line.push_back('\t');

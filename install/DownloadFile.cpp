@@ -26,19 +26,21 @@
 
 namespace {
 
-// The temporary folder joined with the name; empty when the name would leave the folder or the
-// path does not fit the platform's buffer.
-std::u16string JoinedTemporaryPath(const std::u16string& fileName) {
+// The name's path in the temporary folder: one look at the folder and one join a download. Empty
+// when the name would leave the folder, the path does not fit the platform's buffer, or it is the
+// trace file's (*pbTraceFile then set).
+std::u16string TemporaryPathOf(const std::u16string& fileName, bool* pbTraceFile) {
+    *pbTraceFile = false;
     WCHAR szTemp[MAX_PATH] = {0};
     const DWORD length = GetTempPathW(MAX_PATH, szTemp);
-    return length != 0 && length < MAX_PATH ? JoinedInFolder(szTemp, fileName) : u"";
-}
-
-// Whether the name would take the trace file's place in the temporary folder.
-bool NamesTraceFileHere(const std::u16string& fileName) {
-    WCHAR szTemp[MAX_PATH] = {0};
-    const DWORD length = GetTempPathW(MAX_PATH, szTemp);
-    return length != 0 && length < MAX_PATH && NamesTraceFile(szTemp, fileName);
+    if (length == 0 || length >= MAX_PATH)
+        return u"";
+    std::u16string strPath = JoinedInFolder(szTemp, fileName);
+    if (IsTraceFileIn(szTemp, strPath)) {
+        *pbTraceFile = true;
+        return u"";
+    }
+    return strPath;
 }
 
 // Runs the engine; the report, when there is one, gets what the engine told about the file, also
@@ -77,7 +79,8 @@ void ReportDownloadFailure(const std::u16string& strAddress, const std::u16strin
 }
 
 std::u16string CMainDlg::TemporaryFilePath(const std::u16string& fileName) {
-    return NamesTraceFileHere(fileName) ? u"" : JoinedTemporaryPath(fileName);
+    bool bTraceFile = false;
+    return TemporaryPathOf(fileName, &bTraceFile);
 }
 
 std::u16string CMainDlg::CombineUri(std::u16string base, std::u16string file) {
@@ -116,10 +119,11 @@ std::u16string CMainDlg::DownloadFile(std::u16string baseAddress, std::u16string
         return strFetchedAhead;
     }
     try {
-        strLocalPath = TemporaryFilePath(fileName);
+        bool bTraceFile = false;
+        strLocalPath = TemporaryPathOf(fileName, &bTraceFile);
         // The trace file's name and a name that would leave the temporary folder are refused
         // before anything is written or fetched, the latter as the platform refuses an invalid name.
-        if (NamesTraceFileHere(fileName))
+        if (bTraceFile)
             throw new CTextException(
                 u"", platform::formatWithValue(theApp.GetText(u"E_RESERVED_FILE_NAME_0"), fileName),
                 platform::formatWithValue(EnglishText(u"E_RESERVED_FILE_NAME_0"), fileName));

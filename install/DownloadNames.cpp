@@ -52,8 +52,11 @@ std::u16string JoinedInFolder(const WCHAR* folder, const std::u16string& name) {
 }
 
 bool NamesTraceFile(const WCHAR* folder, const std::u16string& name) {
-    const std::u16string strPath = JoinedInFolder(folder, name);
+    return IsTraceFileIn(folder, JoinedInFolder(folder, name));
+}
+
+bool IsTraceFileIn(const WCHAR* folder, const std::u16string& joinedPath) {
     WCHAR szTrace[MAX_PATH] = {0};
-    return !strPath.empty() && PathCombineW(szTrace, folder, kTraceFileName) != nullptr &&
-           _wcsicmp(strPath.c_str(), szTrace) == 0;
+    return !joinedPath.empty() && PathCombineW(szTrace, folder, kTraceFileName) != nullptr &&
+           _wcsicmp(joinedPath.c_str(), szTrace) == 0;
 }

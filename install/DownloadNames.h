@@ -33,3 +33,6 @@ std::u16string JoinedInFolder(const WCHAR* folder, const std::u16string& name);
 // separator), in any case of letters, as the platform the names are written for does not tell
 // cases apart: the trace file shares the temporary folder, so no download may take its name.
 bool NamesTraceFile(const WCHAR* folder, const std::u16string& name);
+
+// The same test for a path JoinedInFolder made of folder and a name.
+bool IsTraceFileIn(const WCHAR* folder, const std::u16string& joinedPath);

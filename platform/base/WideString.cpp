@@ -50,9 +50,14 @@ int sequenceLength(unsigned char lead) {
 } // namespace
 
 std::u16string toWide(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Most texts are ASCII throughout, or begin so: that part is copied in one pass.
     std::size_t i = 0;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    std::u16string out(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == utf8.size())
+        return out;
+    out.reserve(utf8.size());
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const int len = sequenceLength(lead);
@@ -85,9 +90,17 @@ std::u16string toWide(std::string_view utf8) {
 }
 
 std::string toUtf8(std::u16string_view wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
+    // Most texts are ASCII throughout, or begin so: that part is copied in one pass.
+    std::size_t ascii = 0;
+    while (ascii < wide.size() && wide[ascii] < 0x80)
+        ++ascii;
+    std::string out(ascii, '\0');
+    for (std::size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<char>(wide[i]);
+    if (ascii == wide.size())
+        return out;
+    out.reserve(wide.size() + (wide.size() - ascii) * 2);
+    for (std::size_t i = ascii; i < wide.size(); ++i) {
         char32_t cp = wide[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
             wide[i + 1] <= 0xDFFF) {
