@@ -56,18 +56,53 @@ CURLSH* connectionPool() {
 
 namespace {
 
-// The idle multi handles; a few at most, as each open request holds one.
-struct IdleMultiHandles {
-    std::mutex mutex;
-    std::vector<CURLM*> handles;
-    ~IdleMultiHandles() {
-        for (CURLM* multi : handles)
-            curl_multi_cleanup(multi);
+// Idle handles of one kind, kept for the next request: a few at most, as each open request holds
+// one of each.
+class IdleHandles {
+public:
+    explicit IdleHandles(void (*cleanup)(void*)) : m_cleanup(cleanup) {}
+    ~IdleHandles() {
+        for (void* handle : m_handles)
+            m_cleanup(handle);
     }
+    IdleHandles(const IdleHandles&) = delete;
+    IdleHandles& operator=(const IdleHandles&) = delete;
+
+    // An idle handle, or nullptr when none is kept.
+    void* take() {
+        const std::lock_guard<std::mutex> held(m_mutex);
+        if (m_handles.empty())
+            return nullptr;
+        void* handle = m_handles.back();
+        m_handles.pop_back();
+        return handle;
+    }
+
+    void give(void* handle) {
+        constexpr std::size_t kKeptIdle = 4;
+        {
+            const std::lock_guard<std::mutex> held(m_mutex);
+            if (m_handles.size() < kKeptIdle) {
+                m_handles.push_back(handle);
+                return;
+            }
+        }
+        m_cleanup(handle);
+    }
+
+private:
+    void (*m_cleanup)(void*);
+    std::mutex m_mutex;
+    std::vector<void*> m_handles;
 };
 
-IdleMultiHandles& idleMultiHandles() {
-    static IdleMultiHandles idle;
+IdleHandles& idleMultiHandles() {
+    static IdleHandles idle([](void* multi) { curl_multi_cleanup(multi); });
+    return idle;
+}
+
+IdleHandles& idleEasyHandles() {
+    static IdleHandles idle([](void* easy) { curl_easy_cleanup(easy); });
     return idle;
 }
 
@@ -75,29 +110,29 @@ IdleMultiHandles& idleMultiHandles() {
 
 CURLM* takeMultiHandle() {
     connectionPool(); // initialises libcurl before the first multi handle
-    IdleMultiHandles& idle = idleMultiHandles();
-    {
-        const std::lock_guard<std::mutex> held(idle.mutex);
-        if (!idle.handles.empty()) {
-            CURLM* multi = idle.handles.back();
-            idle.handles.pop_back();
-            return multi;
-        }
-    }
+    if (CURLM* multi = idleMultiHandles().take())
+        return multi;
     return curl_multi_init();
 }
 
 void returnMultiHandle(CURLM* multi) {
-    if (multi == nullptr)
+    if (multi != nullptr)
+        idleMultiHandles().give(multi);
+}
+
+CURL* takeEasyHandle() {
+    connectionPool(); // initialises libcurl before the first transfer
+    if (CURL* easy = idleEasyHandles().take())
+        return easy;
+    return curl_easy_init();
+}
+
+void returnEasyHandle(CURL* easy) {
+    if (easy == nullptr)
         return;
-    IdleMultiHandles& idle = idleMultiHandles();
-    const std::lock_guard<std::mutex> held(idle.mutex);
-    constexpr std::size_t kKeptIdle = 4;
-    if (idle.handles.size() >= kKeptIdle) {
-        curl_multi_cleanup(multi);
-        return;
-    }
-    idle.handles.push_back(multi);
+    // Every option back at its default, as after curl_easy_init; the handle's caches stay.
+    curl_easy_reset(easy);
+    idleEasyHandles().give(easy);
 }
 
 } // namespace platform

@@ -19,4 +19,12 @@ CURLM* takeMultiHandle();
 // Gives back a multi handle of takeMultiHandle whose transfers have all been removed.
 void returnMultiHandle(CURLM* multi);
 
+// A transfer handle with every option at its default: one that an earlier request gave back when
+// there is one, since making and freeing one was a tenth of a small request's work. nullptr when
+// libcurl cannot make one.
+CURL* takeEasyHandle();
+
+// Gives back a transfer handle of takeEasyHandle that is in no multi handle.
+void returnEasyHandle(CURL* easy);
+
 } // namespace platform

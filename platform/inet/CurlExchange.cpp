@@ -35,7 +35,7 @@ unsigned long curlAuthOf(unsigned schemes) {
 } // namespace
 
 CurlExchange::CurlExchange(CURLM* multi, const ExchangeSetup& setup, BodyBuffer& buffer)
-    : m_multi(multi), m_buffer(buffer), m_timeouts(setup.timeouts), m_easy(curl_easy_init()),
+    : m_multi(multi), m_buffer(buffer), m_timeouts(setup.timeouts), m_easy(takeEasyHandle()),
       m_deadline(setup.deadline) {
     if (!m_easy)
         end(ERROR_NOT_ENOUGH_MEMORY);
@@ -48,6 +48,10 @@ CurlExchange::CurlExchange(CURLM* multi, const ExchangeSetup& setup, BodyBuffer&
 CurlExchange::~CurlExchange() {
     if (m_added)
         curl_multi_remove_handle(m_multi, m_easy.get());
+    // Only a handle whose transfer ended whole and well serves the next request: a failed one
+    // keeps state that a reset does not clear (libcurl then refuses options on it).
+    if (m_completed)
+        returnEasyHandle(m_easy.release());
 }
 
 bool CurlExchange::configure(const ExchangeSetup& setup) {
@@ -152,6 +156,7 @@ void CurlExchange::finish(CURLcode code) {
     long tunnelStatus = 0;
     curl_easy_getinfo(m_easy.get(), CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
     // A proxy that refuses the tunnel has answered: its status stands as the response's.
+    m_completed = code == CURLE_OK;
     if (code == CURLE_OK || tunnelStatus >= 300)
         return end(ERROR_SUCCESS);
     long osError = 0;

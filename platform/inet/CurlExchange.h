@@ -6,6 +6,7 @@
 // wants it.
 
 #include "platform/inet/BodyBuffer.h"
+#include "platform/inet/ConnectionPool.h"
 #include "platform/inet/InternetSession.h"
 #include "platform/inet/InternetTuning.h"
 #include "platform/inet/ResponseHeaders.h"
@@ -95,6 +96,7 @@ private:
     bool m_bodyWanted = false; // the reader has asked for the body
     bool m_answered = false;
     bool m_ended = false;
+    bool m_completed = false; // the transfer ended with everything received
     DWORD m_error = 0;
     bool m_awaitingAnswer = false; // connected and the request is out: silence counts as waiting
     Clock::time_point m_lastActivity;
