@@ -159,6 +159,17 @@ void collectText(const xmlNode* node, std::string& out) {
     }
 }
 
+// Whether the node's name as written, prefix included (what the document shows), is wanted.
+bool writtenAs(const xmlNode* node, std::string_view wanted) {
+    if (node->ns && node->ns->prefix) {
+        const std::string_view prefix(reinterpret_cast<const char*>(node->ns->prefix));
+        if (wanted.size() <= prefix.size() || !wanted.starts_with(prefix) || wanted[prefix.size()] != ':')
+            return false;
+        wanted.remove_prefix(prefix.size() + 1);
+    }
+    return wanted == reinterpret_cast<const char*>(node->name);
+}
+
 void collectElements(const xmlNode* node, const std::string& name, std::vector<const void*>& out) {
     for (const xmlNode* c = node; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
@@ -274,13 +285,11 @@ XmlNodeList XmlNode::childNodes() const {
 }
 
 std::optional<XmlNode> XmlNamedNodeMap::getNamedItem(std::u16string_view name) const {
-    const std::u16string wanted(name);
-    for (const xmlAttr* a = asNode(m_element)->properties; a; a = a->next) {
-        // The name as written, prefix included, is what the document shows.
-        XmlNode attribute(m_tree, a);
-        if (attribute.nodeName() == wanted)
-            return attribute;
-    }
+    // Compared in the parser's UTF-8, so that looking for one attribute makes no text per attribute.
+    const std::string wanted = toXml(name);
+    for (const xmlAttr* a = asNode(m_element)->properties; a; a = a->next)
+        if (writtenAs(asNode(a), wanted))
+            return XmlNode(m_tree, a);
     return std::nullopt;
 }
 

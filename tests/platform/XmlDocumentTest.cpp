@@ -135,6 +135,17 @@ TEST_F(XmlTest, ReadsElementsAttributesTextAndChildren) {
     EXPECT_EQ(doc->getElementsByTagName(u"missing").length(), 0);
 }
 
+TEST_F(XmlTest, AnAttributeIsFoundByItsNameAsWritten) {
+    auto doc = loadBytes(R"(<a xmlns:p="urn:p" p:win="5" win="6" p:k="7"/>)");
+    const auto map = doc->getElementsByTagName(u"a").item(0).attributes();
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(map->getNamedItem(u"p:win")->text(), u"5");
+    EXPECT_EQ(map->getNamedItem(u"win")->text(), u"6");
+    EXPECT_EQ(map->getNamedItem(u"p:k")->text(), u"7");
+    for (const char16_t* absent : {u"k", u"p:", u"q:win", u"pwin", u":win", u"p:wi"})
+        EXPECT_FALSE(map->getNamedItem(absent).has_value()) << platform::toUtf8(absent);
+}
+
 TEST_F(XmlTest, AttributeValuesKeepTheirWhiteSpace) {
     auto doc = loadBytes("<a v=\" 1 \"/>");
     EXPECT_EQ(doc->getElementsByTagName(u"a").item(0).attributes()->getNamedItem(u"v")->text(), u" 1 ");
