@@ -172,9 +172,11 @@ BOOL CMainDlg::DownloadForComponent(const std::u16string& strFile, BOOL bShowPro
     BOOL bOk = CatchDownloadFailure(
         [&] { removal.push_back(DownloadFile(m_strBaseUri, strFile, bShowProgress, strSha256)); });
     // A failed download may have left part of its file behind; it goes with the others.
-    const std::u16string strPartial = TemporaryFilePath(strFile);
-    if (!bOk && !strPartial.empty())
-        removal.push_back(strPartial);
+    if (!bOk) {
+        const std::u16string strPartial = TemporaryFilePath(strFile);
+        if (!strPartial.empty())
+            removal.push_back(strPartial);
+    }
     return bOk;
 }
 
