@@ -12,8 +12,14 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value) {
     CWnd* control = pDX->m_pDlgWnd->GetDlgItem(nIDC);
     if (control == nullptr)
         return;
-    if (pDX->m_bSaveAndValidate)
+    if (pDX->m_bSaveAndValidate) {
         control->GetWindowText(value);
-    else
+        return;
+    }
+    // A control that shows the text already is left alone, as the platform's exchange does: a
+    // dialog that exchanges all its texts at every step repaints only those that changed.
+    std::u16string shown;
+    control->GetWindowText(shown);
+    if (shown != value)
         control->SetWindowText(value);
 }
