@@ -14,8 +14,10 @@ namespace platform {
 namespace {
 
 using bytesearch::firstMarked;
+using bytesearch::foldedHash;
 using bytesearch::foldedLetter;
 using bytesearch::NotPlain;
+using bytesearch::NotPlainMarks;
 using bytesearch::QuoteOrBackslash;
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
@@ -484,11 +486,9 @@ private:
             return false;
         // As written when the line has nothing around it and a name.
         const bool asWritten = line.crlf && text.size() == line.text.size() && nameEnd > 1;
-        noteValueLines(line.start, line.number, asWritten);
-        if (auto error = m_lineSink->checkedValue(false))
-            fail(error->line, std::move(error->reason));
-        else
-            checkPlainRun();
+        const std::string_view name = text.substr(1, nameEnd - 1);
+        noteValueLines(line.start, line.number, asWritten, foldedHash(name, readable(name)));
+        checkPlainRun();
         return true;
     }
 
@@ -496,22 +496,22 @@ private:
     // them (a name, plain ASCII between the quotation marks), the usual content of a hive, in
     // one loop; stops before any other line, which readLine reads.
     void checkPlainRun() {
-        while (!m_result.error) {
+        while (true) {
             const std::string_view rest = m_lines.rest();
             if (rest.empty() || rest.front() != '"')
                 return;
-            const std::size_t nameEnd = firstMarked<NotPlain>(rest, 1, readable(rest));
+            const NotPlainMarks marks(rest, readable(rest));
+            const std::size_t nameEnd = marks.from(1);
             if (nameEnd < 2 || nameEnd + 2 >= rest.size() || rest[nameEnd] != '"' ||
                 rest[nameEnd + 1] != '=' || rest[nameEnd + 2] != '"')
                 return;
-            const std::size_t dataEnd = firstMarked<NotPlain>(rest, nameEnd + 3, readable(rest));
+            const std::size_t dataEnd = marks.from(nameEnd + 3);
             if (dataEnd + 2 >= rest.size() || rest[dataEnd] != '"' || rest[dataEnd + 1] != '\r' ||
                 rest[dataEnd + 2] != '\n')
                 return;
+            const std::string_view name = rest.substr(1, nameEnd - 1);
             const Line line = m_lines.takeCrLf(dataEnd + 1);
-            noteValueLines(line.start, line.number, true);
-            if (auto error = m_lineSink->checkedValue(false))
-                fail(error->line, std::move(error->reason));
+            noteValueLines(line.start, line.number, true, foldedHash(name, readable(name)));
         }
     }
 
@@ -526,6 +526,7 @@ private:
             return;
         RegTextValue value;
         std::size_t pos = 1;
+        std::uint32_t nameHash = foldedHash({}, 0);
         if (text.front() == '@' && !named({})) {
             skipValue(text, pos);
             return;
@@ -540,6 +541,9 @@ private:
                     fail(number, "the text is not UTF-8");
                     return;
                 }
+                // Unescaped, the name lies in the scratch buffer, which ends with it.
+                const bool inScratch = !m_scratch.empty() && bytes->data() == m_scratch.data();
+                nameHash = foldedHash(*bytes, inScratch ? bytes->size() : readable(*bytes));
             } else {
                 if (!named(*bytes)) {
                     skipValue(text, pos);
@@ -568,8 +572,10 @@ private:
         if (!readData(number, data, value))
             return;
         if (m_lineSink) {
-            noteValueLines(start, number, asWritten(line, text, pos, value));
-            if (auto error = m_lineSink->checkedValue(value.remove))
+            noteValueLines(start, number, asWritten(line, text, pos, value), nameHash);
+            if (!value.remove)
+                return;
+            if (auto error = m_lineSink->checkedRemoval())
                 fail(error->line, std::move(error->reason));
         } else if (!m_sink)
             m_result.keys.back().values.push_back(std::move(value));
@@ -578,11 +584,15 @@ private:
     }
 
     // The value lines of the current block now reach up to the lines read so far; the value
-    // read last began at start on line number, written as the writer would write it or not.
-    void noteValueLines(std::size_t start, int number, bool asWritten) {
+    // read last began at start on line number, written as the writer would write it or not,
+    // its name's hash nameHash.
+    void noteValueLines(std::size_t start, int number, bool asWritten, std::uint32_t nameHash) {
         if (!m_block)
-            m_block = RegTextValueLines{start, 0, number, 0, true};
+            m_block = RegTextValueLines{start, 0, number, 0, true, {}};
         m_block->asWritten = m_block->asWritten && asWritten && !m_gap;
+        const std::size_t at = start - m_block->begin;
+        if (m_block->named() && at <= UINT32_MAX)
+            m_block->names.push_back({nameHash, static_cast<std::uint32_t>(at)});
         m_block->values += 1;
         m_block->end = m_lines.position();
         m_gap = false;
@@ -591,7 +601,7 @@ private:
     // Hands the value lines of the block read last to the line sink.
     void handOverValueLines() {
         if (m_block && m_lineSink && !m_result.error)
-            m_lineSink->valueLines(*m_block);
+            m_lineSink->valueLines(std::move(*m_block));
         m_block.reset();
         m_gap = false;
     }
@@ -625,7 +635,26 @@ std::optional<RegTextError> checkRegText(std::string_view text, RegTextLineSink&
 
 void readRegTextValueLines(std::string_view text, const RegTextValueLines& lines, RegTextSink& sink,
                            std::optional<std::u16string_view> onlyName) {
-    LineReader(text, lines, sink, onlyName).readLines();
+    if (!onlyName || !lines.named()) {
+        LineReader(text, lines, sink, onlyName).readLines();
+        return;
+    }
+    // Only the lines whose name has the hash of the name looked for are read, each alone (up to
+    // the next value line), and they check the name itself. A name that no UTF-8 spells (an
+    // unpaired surrogate) is the name of no line.
+    const std::string utf8 = toUtf8(*onlyName);
+    if (toWide(utf8) != *onlyName)
+        return;
+    const std::uint32_t hash = foldedHash(utf8, utf8.size());
+    for (std::size_t i = 0; i < lines.names.size(); ++i) {
+        if (lines.names[i].hash != hash)
+            continue;
+        const std::size_t next = i + 1 < lines.names.size() ? lines.begin + lines.names[i + 1].at : lines.end;
+        // Numbered as the block's first line: checked lines make no error that would tell it.
+        const RegTextValueLines one{
+            lines.begin + lines.names[i].at, next, lines.line, 1, lines.asWritten, {}};
+        LineReader(text, one, sink, onlyName).readLines();
+    }
 }
 
 } // namespace platform
