@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -120,6 +122,25 @@ ssize_t readSome(const Descriptor& fd, char* to, std::size_t size) {
     return n;
 }
 
+// Maps the pages of a large buffer in one call instead of a fault for each page, where the
+// system can: a large hive's buffer has many, and each fault costs about what reading its page does.
+void prefault(char* data, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::size_t kWorthIt = 64 * 1024;
+    if (size < kWorthIt)
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin,
+                  MADV_POPULATE_WRITE); // a hint: failing costs nothing
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 // The whole file with the identity of what was read, or nullopt with errno set; a missing file
 // reads as empty.
 std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* identity = nullptr) {
@@ -135,7 +156,10 @@ std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* 
     if (::fstat(fd.get(), &st) != 0)
         return std::nullopt;
     // The size the file had, read straight into place; what it has more is read after it.
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    prefault(bytes.data(), static_cast<std::size_t>(st.st_size));
+    bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = readSome(fd, bytes.data() + got, bytes.size() - got);

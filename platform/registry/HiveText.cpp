@@ -60,11 +60,10 @@ public:
     // The text from the next line on.
     std::string_view rest() const { return m_text.substr(m_at); }
 
-    // The next line, known to end in CR LF after length bytes.
-    Line takeCrLf(std::size_t length) {
-        const std::size_t start = m_at;
-        m_at += length + 2;
-        return {m_number++, m_text.substr(start, length), m_base + start, true};
+    // Passes over the next count lines, known to be the next length bytes.
+    void skip(std::size_t length, int count) {
+        m_at += length;
+        m_number += count;
     }
 
 private:
@@ -495,24 +494,38 @@ private:
     // Checks the lines from the next one on that are "name"="text" CR LF as the writer writes
     // them (a name, plain ASCII between the quotation marks), the usual content of a hive, in
     // one loop; stops before any other line, which readLine reads.
+    // The block's value lines so far are as written (checkPlainString noted the first of them),
+    // and so stay.
     void checkPlainRun() {
-        while (true) {
-            const std::string_view rest = m_lines.rest();
-            if (rest.empty() || rest.front() != '"')
-                return;
+        RegTextValueLines& block = *m_block;
+        const std::string_view text = m_lines.rest();
+        const std::size_t base = m_lines.position(); // where text lies in the text read
+        std::size_t at = 0;
+        int count = 0;
+        bool naming = block.named();
+        while (at < text.size() && text[at] == '"') {
+            const std::string_view rest(text.data() + at, text.size() - at);
             const NotPlainMarks marks(rest, readable(rest));
             const std::size_t nameEnd = marks.from(1);
             if (nameEnd < 2 || nameEnd + 2 >= rest.size() || rest[nameEnd] != '"' ||
                 rest[nameEnd + 1] != '=' || rest[nameEnd + 2] != '"')
-                return;
+                break;
             const std::size_t dataEnd = marks.from(nameEnd + 3);
             if (dataEnd + 2 >= rest.size() || rest[dataEnd] != '"' || rest[dataEnd + 1] != '\r' ||
                 rest[dataEnd + 2] != '\n')
-                return;
-            const std::string_view name = rest.substr(1, nameEnd - 1);
-            const Line line = m_lines.takeCrLf(dataEnd + 1);
-            noteValueLines(line.start, line.number, true, foldedHash(name, readable(name)));
+                break;
+            const std::string_view name(rest.data() + 1, nameEnd - 1);
+            const std::size_t offset = base + at - block.begin;
+            naming = naming && offset <= UINT32_MAX;
+            if (naming)
+                block.names.push_back({foldedHash(name, readable(name)), static_cast<std::uint32_t>(offset)});
+            block.values += 1;
+            at += dataEnd + 3;
+            if (++count == kLinesToForesee && naming)
+                foreseeNames(block, base + at, text.size() - at);
         }
+        m_lines.skip(at, count);
+        block.end = m_lines.position();
     }
 
     void readValue(const Line& line, std::string_view text) {
@@ -598,8 +611,24 @@ private:
         m_gap = false;
     }
 
-    // Hands the value lines of the block read last to the line sink.
+    // After this many lines of a run a block is taken to be a large one, such as a hive's key
+    // that holds thousands of values.
+    static constexpr int kLinesToForesee = 64;
+
+    // Room in block's names for as many as its lines so far would fill the rest of the text with
+    // (left bytes after offset end): a large key's lines, mostly alike, then fill one array that
+    // is never copied as it grows, each page of it touched once.
+    static void foreseeNames(RegTextValueLines& block, std::size_t end, std::size_t left) {
+        const std::size_t length = (end - block.begin) / block.values + 1;
+        const std::size_t more = left / length;
+        block.names.reserve(block.names.size() + more + more / 4);
+    }
+
+    // Hands the value lines of the block read last to the line sink; names foreseen for more
+    // lines than came are given back.
     void handOverValueLines() {
+        if (m_block && m_block->names.capacity() > 2 * m_block->names.size() + kLinesToForesee)
+            m_block->names.shrink_to_fit();
         if (m_block && m_lineSink && !m_result.error)
             m_lineSink->valueLines(std::move(*m_block));
         m_block.reset();
