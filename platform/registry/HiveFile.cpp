@@ -123,7 +123,8 @@ ssize_t readSome(const Descriptor& fd, char* to, std::size_t size) {
 }
 
 // Maps the pages of a large buffer in one call instead of a fault for each page, where the
-// system can: a large hive's buffer has many, and each fault costs about what reading its page does.
+// system can: a large hive's buffer has many pages, and taking them together costs about half.
+// Only a hint: when it fails, the pages fault as before.
 void prefault(char* data, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
     constexpr std::size_t kWorthIt = 64 * 1024;
@@ -133,8 +134,7 @@ void prefault(char* data, std::size_t size) {
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
     if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin,
-                  MADV_POPULATE_WRITE); // a hint: failing costs nothing
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)size;

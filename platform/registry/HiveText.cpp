@@ -493,9 +493,8 @@ private:
 
     // Checks the lines from the next one on that are "name"="text" CR LF as the writer writes
     // them (a name, plain ASCII between the quotation marks), the usual content of a hive, in
-    // one loop; stops before any other line, which readLine reads.
-    // The block's value lines so far are as written (checkPlainString noted the first of them),
-    // and so stay.
+    // one loop; stops before any other line, which readLine reads. The block's lines so far are
+    // as written (checkPlainString noted the first of them), and stay so.
     void checkPlainRun() {
         RegTextValueLines& block = *m_block;
         const std::string_view text = m_lines.rest();
