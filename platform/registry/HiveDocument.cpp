@@ -8,13 +8,13 @@ namespace platform {
 namespace {
 
 // Appends the key's block (for the root only when it has values), then its sub-keys' blocks.
-void appendKey(std::string& out, const HiveKey& key, std::u16string& path, bool isRoot) {
+void appendKey(HiveTextPieces& out, const HiveKey& key, std::u16string& path, bool isRoot) {
     if (!isRoot || key.hasValues()) {
-        appendRegTextKeyLine(out, path, false);
+        appendRegTextKeyLine(out.own(), path, false);
         if (!key.appendUnreadValueLines(out))
             for (const auto& v : key.values())
-                appendRegTextValue(out, v.name, false, v.type, v.data);
-        out += "\r\n";
+                appendRegTextValue(out.own(), v.name, false, v.type, v.data);
+        out.own() += "\r\n";
     }
     for (std::size_t i = 0; i < key.childCount(); ++i) {
         const HiveKey& child = key.childAt(i);
@@ -84,8 +84,10 @@ public:
         : m_text(std::move(text)), m_keys(root) {}
 
     std::optional<RegTextError> key(const RegTextKey& block) override { return m_keys.place(block); }
-    std::optional<RegTextError> checkedValue(bool remove) override { return m_keys.refuseRemoval(remove); }
-    void valueLines(const RegTextValueLines& lines) override { m_keys.key().addValueLines(m_text, lines); }
+    std::optional<RegTextError> checkedRemoval() override { return m_keys.refuseRemoval(true); }
+    void valueLines(RegTextValueLines&& lines) override {
+        m_keys.key().addValueLines(m_text, std::move(lines));
+    }
 
 private:
     std::shared_ptr<const std::string> m_text;
@@ -117,13 +119,16 @@ std::optional<RegTextError> readHiveText(const std::shared_ptr<const std::string
     return checkRegText(*text, sink);
 }
 
-std::string writeHiveText(const HiveKey& root, std::size_t sizeHint) {
-    std::string out;
-    out.reserve(sizeHint);
-    out += regTextHeader();
+HiveTextPieces hiveTextPieces(const HiveKey& root, std::size_t sizeHint) {
+    HiveTextPieces out(sizeHint);
+    out.own() += regTextHeader();
     std::u16string path = root.name();
     appendKey(out, root, path, true);
     return out;
+}
+
+std::string writeHiveText(const HiveKey& root, std::size_t sizeHint) {
+    return hiveTextPieces(root, sizeHint).joined();
 }
 
 } // namespace platform

@@ -24,6 +24,10 @@ std::optional<RegTextError> readHiveText(const std::shared_ptr<const std::string
 // likely to have, saves growing it step by step.
 std::string writeHiveText(const HiveKey& root, std::size_t sizeHint = 0);
 
+// The same text in pieces, the lines of unread values shared with the texts that hold them, so
+// that writing a large hive copies none of them first. sizeHint is for the bytes copied.
+HiveTextPieces hiveTextPieces(const HiveKey& root, std::size_t sizeHint = 0);
+
 // The names of a path written with backslashes; empty names (doubled or outer backslashes) are skipped.
 std::vector<std::u16string> splitRegPath(std::u16string_view path);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -120,6 +122,25 @@ ssize_t readSome(const Descriptor& fd, char* to, std::size_t size) {
     return n;
 }
 
+// Maps the pages of a large buffer in one call instead of a fault for each page, where the
+// system can: a large hive's buffer has many pages, and taking them together costs about half.
+// Only a hint: when it fails, the pages fault as before.
+void prefault(char* data, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::size_t kWorthIt = 64 * 1024;
+    if (size < kWorthIt)
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 // The whole file with the identity of what was read, or nullopt with errno set; a missing file
 // reads as empty.
 std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* identity = nullptr) {
@@ -135,7 +156,10 @@ std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* 
     if (::fstat(fd.get(), &st) != 0)
         return std::nullopt;
     // The size the file had, read straight into place; what it has more is read after it.
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    prefault(bytes.data(), static_cast<std::size_t>(st.st_size));
+    bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = readSome(fd, bytes.data() + got, bytes.size() - got);
@@ -157,36 +181,52 @@ std::optional<std::string> readWholeFile(const std::string& path, FileIdentity* 
     return bytes;
 }
 
-// Whether the file at path holds expected, read piece by piece and compared without a copy of
-// its whole content, with the identity of what was read; nullopt with errno set when it cannot
-// be read. A missing file holds the empty text.
-std::optional<bool> fileHolds(const std::string& path, std::string_view expected, FileIdentity& identity) {
+// Whether the file at path holds the text expected, read piece by piece and compared without a
+// copy of its whole content, with the identity of what was read; nullopt with errno set when it
+// cannot be read. A missing file holds the empty text.
+std::optional<bool> fileHolds(const std::string& path, const HiveTextPieces& expected,
+                              FileIdentity& identity) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno != ENOENT)
             return std::nullopt;
         identity = FileIdentity{};
-        return expected.empty();
+        return expected.size() == 0;
     }
-    char buffer[65536];
+    const std::vector<std::string_view> pieces = expected.pieces();
+    std::size_t piece = 0; // where the next bytes read are expected: in which piece, how far in
     std::size_t at = 0;
+    char buffer[65536];
     while (true) {
         const ssize_t n = readSome(fd, buffer, sizeof buffer);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             break;
-        const auto count = static_cast<std::size_t>(n);
-        if (count > expected.size() - at || std::memcmp(buffer, expected.data() + at, count) != 0)
-            return false;
-        at += count;
+        for (std::string_view got(buffer, static_cast<std::size_t>(n)); !got.empty();) {
+            while (piece < pieces.size() && at == pieces[piece].size()) {
+                ++piece;
+                at = 0;
+            }
+            if (piece == pieces.size())
+                return false;
+            const std::size_t count = std::min(got.size(), pieces[piece].size() - at);
+            if (std::memcmp(got.data(), pieces[piece].data() + at, count) != 0)
+                return false;
+            got.remove_prefix(count);
+            at += count;
+        }
+    }
+    while (piece < pieces.size() && at == pieces[piece].size()) {
+        ++piece;
+        at = 0;
     }
     // Taken after the reading, as readWholeFile does.
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         return std::nullopt;
     identity = identityOf(st);
-    return at == expected.size();
+    return piece == pieces.size();
 }
 
 // The keys every machine hive has, so that both views of SOFTWARE and the classes always open.
@@ -205,7 +245,7 @@ struct ParsedHive {
     std::string file;
     FileIdentity identity;
     bool settled = false;
-    std::shared_ptr<const std::string> bytes; // while not settled
+    std::shared_ptr<const HiveTextPieces> bytes; // while not settled
     std::shared_ptr<HiveKey> root;
 };
 
@@ -270,7 +310,8 @@ LONG loadHive(HiveId hive, const HiveLocation& where, ParsedHive& entry) {
     if (!text->empty() && readHiveText(text, *parsed))
         return static_cast<LONG>(ERROR_REGISTRY_CORRUPT);
     addFixedKeys(hive, *parsed);
-    entry = {where.file, identity, settledAt(identity, now), std::move(text), std::move(parsed)};
+    entry = {where.file, identity, settledAt(identity, now), std::make_shared<const HiveTextPieces>(text),
+             std::move(parsed)};
     remember(hive, entry);
     return static_cast<LONG>(ERROR_SUCCESS);
 }
@@ -315,11 +356,11 @@ public:
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
-    LONG write(const std::string& bytes) {
+    LONG write(const HiveTextPieces& bytes) {
         m_fd.reset(::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode));
         if (!m_fd.valid())
             return errnoCode();
-        if (!m_fd.writeAll(bytes) || ::fsync(m_fd.get()) != 0)
+        if (!bytes.writeTo(m_fd.get()) || ::fsync(m_fd.get()) != 0)
             return errnoCode();
         return static_cast<LONG>(ERROR_SUCCESS);
     }
@@ -440,7 +481,7 @@ struct HiveInChange {
     std::shared_ptr<HiveKey> root;
     bool prepared = false; // root is the change's result, made on what the hive holds
     bool changed = false;
-    std::string text;
+    std::shared_ptr<const HiveTextPieces> text;
     std::unique_ptr<Replacement> replacement;
 };
 
@@ -550,9 +591,10 @@ LONG changeHives(const std::vector<HiveChange>& changes) {
         if (!h.changed)
             continue;
         // A change mostly keeps the size of the hive it changes.
-        h.text = writeHiveText(*h.root, static_cast<std::size_t>(h.before.identity.size) + 4096);
+        h.text = std::make_shared<const HiveTextPieces>(
+            hiveTextPieces(*h.root, static_cast<std::size_t>(h.before.identity.size) + 4096));
         h.replacement = std::make_unique<Replacement>(h.where);
-        if (const LONG rc = h.replacement->write(h.text); rc != static_cast<LONG>(ERROR_SUCCESS))
+        if (const LONG rc = h.replacement->write(*h.text); rc != static_cast<LONG>(ERROR_SUCCESS))
             return rc;
     }
     if (const LONG rc = placeAll(hives); rc != static_cast<LONG>(ERROR_SUCCESS))
@@ -561,8 +603,8 @@ LONG changeHives(const std::vector<HiveChange>& changes) {
         if (!h.changed)
             continue;
         const FileIdentity identity = h.replacement->identity();
-        remember(h.change->hive, {h.where.file, identity, settledAt(identity, timeNow()),
-                                  std::make_shared<const std::string>(std::move(h.text)), std::move(h.root)});
+        remember(h.change->hive, {h.where.file, identity, settledAt(identity, timeNow()), std::move(h.text),
+                                  std::move(h.root)});
     }
     return static_cast<LONG>(ERROR_SUCCESS);
 }

@@ -180,13 +180,13 @@ private:
 
 } // namespace
 
-void HiveKey::addValueLines(const std::shared_ptr<const std::string>& text, const RegTextValueLines& lines) {
+void HiveKey::addValueLines(const std::shared_ptr<const std::string>& text, RegTextValueLines lines) {
     if (m_unread && m_unread->text != text)
         readAll();
     if (!m_unread || m_unread.use_count() > 1)
         m_unread = std::make_shared<UnreadValues>(m_unread ? *m_unread : UnreadValues{text, {}, 0});
-    m_unread->runs.push_back(lines);
     m_unread->values += lines.values;
+    m_unread->runs.push_back(std::move(lines));
     m_hasUnread.store(true, std::memory_order_release);
 }
 
@@ -216,9 +216,12 @@ std::optional<HiveValue> HiveKey::unreadValue(std::u16string_view name) const {
         found->data = std::move(value.data);
         inLines = true;
     });
-    for (const RegTextValueLines& run : m_unread->runs)
+    for (const RegTextValueLines& run : m_unread->runs) {
         readRegTextValueLines(*m_unread->text, run, take, name);
-    m_scanned += m_unread->values;
+        // Lines with their names noted are looked up by the names' hashes, for a small part of
+        // what looking through the lines costs.
+        m_scanned += run.named() ? run.values / 16 + 1 : run.values;
+    }
     if (!inLines)
         m_notInLines = std::u16string(name);
     return found;
@@ -255,7 +258,7 @@ bool HiveKey::hasValues() const {
     return m_hasUnread.load(std::memory_order_acquire) || !m_values.empty();
 }
 
-bool HiveKey::appendUnreadValueLines(std::string& out) const {
+bool HiveKey::appendUnreadValueLines(HiveTextPieces& out) const {
     if (!m_hasUnread.load(std::memory_order_acquire))
         return false;
     std::lock_guard guard(m_reading);
@@ -268,9 +271,9 @@ bool HiveKey::appendUnreadValueLines(std::string& out) const {
     if (regTextNamesRepeat(*m_unread->text, m_unread->runs))
         return false;
     for (const RegTextValueLines& run : m_unread->runs)
-        out.append(*m_unread->text, run.begin, run.end - run.begin);
+        out.share(m_unread->text, run.begin, run.end);
     for (const HiveValue& added : m_added)
-        appendRegTextValue(out, added.name, false, added.type, added.data);
+        appendRegTextValue(out.own(), added.name, false, added.type, added.data);
     return true;
 }
 

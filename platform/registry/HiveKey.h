@@ -6,6 +6,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/registry/HiveText.h"
+#include "platform/registry/HiveTextPieces.h"
 
 #include <atomic>
 #include <cstdint>
@@ -69,12 +70,12 @@ public:
 
     // Appends the lines of the key's values as appendRegTextValue writes them, when its values
     // are unread lines that are written so already (plus values set after them): those are
-    // copied as they are. False, with nothing appended, when the values must be written one by one.
-    bool appendUnreadValueLines(std::string& out) const;
+    // shared as they are. False, with nothing appended, when the values must be written one by one.
+    bool appendUnreadValueLines(HiveTextPieces& out) const;
 
     // Values still in a text, checked as a hive's lines: read as if they were set one after the
     // other after the values the key has, when they are needed. Only while the key is being read.
-    void addValueLines(const std::shared_ptr<const std::string>& text, const RegTextValueLines& lines);
+    void addValueLines(const std::shared_ptr<const std::string>& text, RegTextValueLines lines);
 
     // Sets a value; an existing one keeps its place and the case of its name. False when the
     // value held that type and data already.

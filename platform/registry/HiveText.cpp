@@ -14,8 +14,10 @@ namespace platform {
 namespace {
 
 using bytesearch::firstMarked;
+using bytesearch::foldedHash;
 using bytesearch::foldedLetter;
 using bytesearch::NotPlain;
+using bytesearch::NotPlainMarks;
 using bytesearch::QuoteOrBackslash;
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
@@ -58,11 +60,10 @@ public:
     // The text from the next line on.
     std::string_view rest() const { return m_text.substr(m_at); }
 
-    // The next line, known to end in CR LF after length bytes.
-    Line takeCrLf(std::size_t length) {
-        const std::size_t start = m_at;
-        m_at += length + 2;
-        return {m_number++, m_text.substr(start, length), m_base + start, true};
+    // Passes over the next count lines, known to be the next length bytes.
+    void skip(std::size_t length, int count) {
+        m_at += length;
+        m_number += count;
     }
 
 private:
@@ -484,35 +485,46 @@ private:
             return false;
         // As written when the line has nothing around it and a name.
         const bool asWritten = line.crlf && text.size() == line.text.size() && nameEnd > 1;
-        noteValueLines(line.start, line.number, asWritten);
-        if (auto error = m_lineSink->checkedValue(false))
-            fail(error->line, std::move(error->reason));
-        else
-            checkPlainRun();
+        const std::string_view name = text.substr(1, nameEnd - 1);
+        noteValueLines(line.start, line.number, asWritten, foldedHash(name, readable(name)));
+        checkPlainRun();
         return true;
     }
 
     // Checks the lines from the next one on that are "name"="text" CR LF as the writer writes
     // them (a name, plain ASCII between the quotation marks), the usual content of a hive, in
-    // one loop; stops before any other line, which readLine reads.
+    // one loop; stops before any other line, which readLine reads. The block's lines so far are
+    // as written (checkPlainString noted the first of them), and stay so.
     void checkPlainRun() {
-        while (!m_result.error) {
-            const std::string_view rest = m_lines.rest();
-            if (rest.empty() || rest.front() != '"')
-                return;
-            const std::size_t nameEnd = firstMarked<NotPlain>(rest, 1, readable(rest));
+        RegTextValueLines& block = *m_block;
+        const std::string_view text = m_lines.rest();
+        const std::size_t base = m_lines.position(); // where text lies in the text read
+        std::size_t at = 0;
+        int count = 0;
+        bool naming = block.named();
+        while (at < text.size() && text[at] == '"') {
+            const std::string_view rest(text.data() + at, text.size() - at);
+            const NotPlainMarks marks(rest, readable(rest));
+            const std::size_t nameEnd = marks.from(1);
             if (nameEnd < 2 || nameEnd + 2 >= rest.size() || rest[nameEnd] != '"' ||
                 rest[nameEnd + 1] != '=' || rest[nameEnd + 2] != '"')
-                return;
-            const std::size_t dataEnd = firstMarked<NotPlain>(rest, nameEnd + 3, readable(rest));
+                break;
+            const std::size_t dataEnd = marks.from(nameEnd + 3);
             if (dataEnd + 2 >= rest.size() || rest[dataEnd] != '"' || rest[dataEnd + 1] != '\r' ||
                 rest[dataEnd + 2] != '\n')
-                return;
-            const Line line = m_lines.takeCrLf(dataEnd + 1);
-            noteValueLines(line.start, line.number, true);
-            if (auto error = m_lineSink->checkedValue(false))
-                fail(error->line, std::move(error->reason));
+                break;
+            const std::string_view name(rest.data() + 1, nameEnd - 1);
+            const std::size_t offset = base + at - block.begin;
+            naming = naming && offset <= UINT32_MAX;
+            if (naming)
+                block.names.push_back({foldedHash(name, readable(name)), static_cast<std::uint32_t>(offset)});
+            block.values += 1;
+            at += dataEnd + 3;
+            if (++count == kLinesToForesee && naming)
+                foreseeNames(block, base + at, text.size() - at);
         }
+        m_lines.skip(at, count);
+        block.end = m_lines.position();
     }
 
     void readValue(const Line& line, std::string_view text) {
@@ -526,6 +538,7 @@ private:
             return;
         RegTextValue value;
         std::size_t pos = 1;
+        std::uint32_t nameHash = foldedHash({}, 0);
         if (text.front() == '@' && !named({})) {
             skipValue(text, pos);
             return;
@@ -540,6 +553,9 @@ private:
                     fail(number, "the text is not UTF-8");
                     return;
                 }
+                // Unescaped, the name lies in the scratch buffer, which ends with it.
+                const bool inScratch = !m_scratch.empty() && bytes->data() == m_scratch.data();
+                nameHash = foldedHash(*bytes, inScratch ? bytes->size() : readable(*bytes));
             } else {
                 if (!named(*bytes)) {
                     skipValue(text, pos);
@@ -568,8 +584,10 @@ private:
         if (!readData(number, data, value))
             return;
         if (m_lineSink) {
-            noteValueLines(start, number, asWritten(line, text, pos, value));
-            if (auto error = m_lineSink->checkedValue(value.remove))
+            noteValueLines(start, number, asWritten(line, text, pos, value), nameHash);
+            if (!value.remove)
+                return;
+            if (auto error = m_lineSink->checkedRemoval())
                 fail(error->line, std::move(error->reason));
         } else if (!m_sink)
             m_result.keys.back().values.push_back(std::move(value));
@@ -578,20 +596,40 @@ private:
     }
 
     // The value lines of the current block now reach up to the lines read so far; the value
-    // read last began at start on line number, written as the writer would write it or not.
-    void noteValueLines(std::size_t start, int number, bool asWritten) {
+    // read last began at start on line number, written as the writer would write it or not,
+    // its name's hash nameHash.
+    void noteValueLines(std::size_t start, int number, bool asWritten, std::uint32_t nameHash) {
         if (!m_block)
-            m_block = RegTextValueLines{start, 0, number, 0, true};
+            m_block = RegTextValueLines{start, 0, number, 0, true, {}};
         m_block->asWritten = m_block->asWritten && asWritten && !m_gap;
+        const std::size_t at = start - m_block->begin;
+        if (m_block->named() && at <= UINT32_MAX)
+            m_block->names.push_back({nameHash, static_cast<std::uint32_t>(at)});
         m_block->values += 1;
         m_block->end = m_lines.position();
         m_gap = false;
     }
 
-    // Hands the value lines of the block read last to the line sink.
+    // After this many lines of a run a block is taken to be a large one, such as a hive's key
+    // that holds thousands of values.
+    static constexpr int kLinesToForesee = 64;
+
+    // Room in block's names for as many as its lines so far would fill the rest of the text with
+    // (left bytes after offset end): a large key's lines, mostly alike, then fill one array that
+    // is never copied as it grows, each page of it touched once.
+    static void foreseeNames(RegTextValueLines& block, std::size_t end, std::size_t left) {
+        const std::size_t length = (end - block.begin) / block.values + 1;
+        const std::size_t more = left / length;
+        block.names.reserve(block.names.size() + more + more / 4);
+    }
+
+    // Hands the value lines of the block read last to the line sink; names foreseen for more
+    // lines than came are given back.
     void handOverValueLines() {
+        if (m_block && m_block->names.capacity() > 2 * m_block->names.size() + kLinesToForesee)
+            m_block->names.shrink_to_fit();
         if (m_block && m_lineSink && !m_result.error)
-            m_lineSink->valueLines(*m_block);
+            m_lineSink->valueLines(std::move(*m_block));
         m_block.reset();
         m_gap = false;
     }
@@ -625,7 +663,26 @@ std::optional<RegTextError> checkRegText(std::string_view text, RegTextLineSink&
 
 void readRegTextValueLines(std::string_view text, const RegTextValueLines& lines, RegTextSink& sink,
                            std::optional<std::u16string_view> onlyName) {
-    LineReader(text, lines, sink, onlyName).readLines();
+    if (!onlyName || !lines.named()) {
+        LineReader(text, lines, sink, onlyName).readLines();
+        return;
+    }
+    // Only the lines whose name has the hash of the name looked for are read, each alone (up to
+    // the next value line), and they check the name itself. A name that no UTF-8 spells (an
+    // unpaired surrogate) is the name of no line.
+    const std::string utf8 = toUtf8(*onlyName);
+    if (toWide(utf8) != *onlyName)
+        return;
+    const std::uint32_t hash = foldedHash(utf8, utf8.size());
+    for (std::size_t i = 0; i < lines.names.size(); ++i) {
+        if (lines.names[i].hash != hash)
+            continue;
+        const std::size_t next = i + 1 < lines.names.size() ? lines.begin + lines.names[i + 1].at : lines.end;
+        // Numbered as the block's first line: checked lines make no error that would tell it.
+        const RegTextValueLines one{
+            lines.begin + lines.names[i].at, next, lines.line, 1, lines.asWritten, {}};
+        LineReader(text, one, sink, onlyName).readLines();
+    }
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,13 @@ public:
 // Reads a whole text into sink; the first line that fails, or that sink refuses, stops it.
 std::optional<RegTextError> parseRegText(std::string_view text, RegTextSink& sink);
 
+// One value line of a block: the hash of its name (its UTF-8 bytes, escapes undone, A to Z
+// folded) and where the line starts, counted from the block's begin.
+struct RegTextNamedLine {
+    std::uint32_t hash = 0;
+    std::uint32_t at = 0;
+};
+
 // Where the value lines of one block lie in a text: from offset begin to offset end, the first
 // of them numbered line.
 struct RegTextValueLines {
@@ -66,6 +74,12 @@ struct RegTextValueLines {
     std::size_t values = 0; // how many values they hold
     // Each line is what appendRegTextValue writes for its value, with nothing between them.
     bool asWritten = false;
+    // The names of the lines in their order, noted while they were checked, so that a lookup
+    // and the test for repeated names need not look through the lines again.
+    std::vector<RegTextNamedLine> names;
+
+    // Whether every line has its entry in names (a block that reaches past 4 GiB has none).
+    bool named() const { return names.size() == values; }
 };
 
 // Takes a text's keys as they are read and, of each block, only where its value lines lie, so
@@ -75,22 +89,23 @@ public:
     virtual ~RegTextLineSink() = default;
     // A key's line, before its values; an error to stop the reading.
     virtual std::optional<RegTextError> key(const RegTextKey& key) = 0;
-    // A value line of that key was checked; remove tells whether it removes its value.
-    virtual std::optional<RegTextError> checkedValue(bool remove) = 0;
+    // A value line of that key that removes its value was checked.
+    virtual std::optional<RegTextError> checkedRemoval() = 0;
     // The value lines of the block of the last key, once its last one is read; not called for
     // a block without values or after an error.
-    virtual void valueLines(const RegTextValueLines& lines) = 0;
+    virtual void valueLines(RegTextValueLines&& lines) = 0;
 };
 
 // Checks a whole text as parseRegText reads it, with the same first error, making no value.
 std::optional<RegTextError> checkRegText(std::string_view text, RegTextLineSink& sink);
 
 // Whether two of the value lines, each as appendRegTextValue writes it (see asWritten), name
-// the same value, case ignored.
+// the same value, case ignored; true also when a run has not its names.
 bool regTextNamesRepeat(std::string_view text, const std::vector<RegTextValueLines>& runs);
 
 // Reads value lines of text that checkRegText handed over, each value to sink, or only the
-// values whose name equals onlyName without case.
+// values whose name equals onlyName without case (of named lines only those whose hash is the
+// name's).
 void readRegTextValueLines(std::string_view text, const RegTextValueLines& lines, RegTextSink& sink,
                            std::optional<std::u16string_view> onlyName = std::nullopt);
 

@@ -1,60 +1,48 @@
 #include "platform/registry/ByteSearch.h"
 #include "platform/registry/HiveText.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 using bytesearch::firstMarked;
 using bytesearch::foldedLetter;
-using bytesearch::kHighs;
-using bytesearch::kOnes;
 using bytesearch::QuoteOrBackslash;
 
-namespace {
-
-// A name's hash with A to Z as a to z, eight bytes at a time; name lies in text, which may be
-// read beyond it.
-std::uint64_t foldedNameHash(std::string_view text, std::string_view name) {
-    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = name.size() * kMix;
-    const std::size_t readable = static_cast<std::size_t>(text.data() + text.size() - name.data());
-    for (std::size_t i = 0; i < name.size(); i += 8) {
-        std::uint64_t word = 0;
-        if (i + 8 <= readable) {
-            std::memcpy(&word, name.data() + i, 8);
-            if (name.size() - i < 8)
-                word &= (std::uint64_t(1) << (8 * (name.size() - i))) - 1;
-        } else {
-            for (std::size_t k = i; k < name.size(); ++k)
-                word |= std::uint64_t(static_cast<unsigned char>(name[k])) << (8 * (k - i));
-        }
-        // A to Z get the bit of a to z; the sums cannot carry, as the high bits are cleared first.
-        const std::uint64_t low = word & ~kHighs;
-        const std::uint64_t fromA = (low + kOnes * (0x80 - 'A')) & kHighs;
-        const std::uint64_t pastZ = (low + kOnes * (0x80 - 'Z' - 1)) & kHighs;
-        word |= (fromA & ~pastZ & ~word & kHighs) >> 2;
-        hash = (hash ^ word) * kMix;
-        hash ^= hash >> 29;
-    }
-    return hash;
-}
-
-} // namespace
-
 bool regTextNamesRepeat(std::string_view text, const std::vector<RegTextValueLines>& runs) {
-    // The names as they stand between the quotation marks: escaping is one to one, and case
-    // counts only for A to Z, which no byte of a longer UTF-8 sequence is, so the bytes compare
-    // as the names do. Each slot holds where a name's line starts, plus one.
+    // The names' hashes were noted when the lines were checked; names are compared only where
+    // two hashes are equal, as they stand between the quotation marks: escaping is one to one,
+    // and case counts only for A to Z, which no byte of a longer UTF-8 sequence is, so the bytes
+    // compare as the names do.
     std::size_t count = 0;
-    for (const RegTextValueLines& run : runs)
+    for (const RegTextValueLines& run : runs) {
+        if (!run.named())
+            return true; // taken as repeating, so its values are written one by one
         count += run.values;
-    if (text.size() >= 0xFFFFFFFFu)
-        return true; // too large for the slots: taken as repeating, so its values are written one by one
+    }
+    if (count >= 0xFFFFFFFFu)
+        return true; // too many for the slots, likewise
+    // Each slot holds the number of a line in all runs, plus one: small slots touch little memory.
     std::size_t size = 8;
     while (size < count + count / 2)
         size *= 2;
     std::vector<std::uint32_t> slots(size, 0); // at most two thirds full
+    std::vector<std::size_t> firsts;           // the number of each run's first line
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        firsts.push_back(i == 0 ? 0 : firsts.back() + runs[i - 1].values);
+    // Where the line with that number starts, and its entry.
+    const auto lineAt = [&runs,
+                         &firsts](std::size_t number) -> std::pair<std::size_t, const RegTextNamedLine&> {
+        const std::size_t run =
+            firsts.size() == 1
+                ? 0
+                : static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), number) -
+                                           firsts.begin() - 1);
+        const RegTextNamedLine& line = runs[run].names[number - firsts[run]];
+        return {runs[run].begin + line.at, line};
+    };
     // The name of the line that starts at offset start: empty for @.
     const auto nameAt = [&text](std::size_t start) {
         if (text[start] != '"')
@@ -74,16 +62,16 @@ bool regTextNamesRepeat(std::string_view text, const std::vector<RegTextValueLin
                 return false;
         return true;
     };
+    std::size_t number = 0;
     for (const RegTextValueLines& run : runs) {
-        // Each line is "name"=... or @=..., ending in CR LF.
-        for (std::size_t at = run.begin; at < run.end;) {
-            const std::string_view name = nameAt(at);
-            std::size_t slot = foldedNameHash(text, name) & (size - 1);
-            for (; slots[slot] != 0; slot = (slot + 1) & (size - 1))
-                if (same(nameAt(slots[slot] - 1), name))
+        for (const RegTextNamedLine& line : run.names) {
+            std::size_t slot = line.hash & (size - 1);
+            for (; slots[slot] != 0; slot = (slot + 1) & (size - 1)) {
+                const auto [start, other] = lineAt(slots[slot] - 1);
+                if (other.hash == line.hash && same(nameAt(start), nameAt(run.begin + line.at)))
                     return true;
-            slots[slot] = static_cast<std::uint32_t>(at + 1);
-            at = std::min(text.find('\n', at + name.size() + 1) + 1, run.end);
+            }
+            slots[slot] = static_cast<std::uint32_t>(++number);
         }
     }
     return false;

@@ -5,11 +5,13 @@
 #include "platform/base/WideString.h"
 #include "platform/registry/HiveDocument.h"
 #include "platform/registry/HiveText.h"
+#include "platform/registry/HiveTextPieces.h"
 #include "platform/registry/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -212,6 +214,14 @@ void PrintTo(const KeptText& c, std::ostream* os) {
     *os << c.name;
 }
 
+// count lines "<prefix><i>"="data <i>" as the writer writes them.
+std::string plainLines(const std::string& prefix, int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += "\"" + prefix + std::to_string(i) + "\"=\"data " + std::to_string(i) + "\"\r\n";
+    return lines;
+}
+
 class HiveTextKept : public testing::TestWithParam<KeptText> {};
 
 } // namespace
@@ -271,7 +281,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeptText{"ZeroAndCrInText", kHead + std::string("\"z\"=\"a\0b\"\r\n\"r\"=\"a\rb\"\r\n", 22)},
         KeptText{"EscapesAndWideNames", kHead + "\"q\\\"\\\\\"=\"\\\\x\\\"\"\r\n\"\xc3\x84rger\"=\"1\"\r\n"
                                                 "\"\xc3\xa4rger\"=\"2\"\r\n\"Stra\xc3\x9f"
-                                                "e\"=\"\xe2\x82\xac\"\r\n"}),
+                                                "e\"=\"\xe2\x82\xac\"\r\n"},
+        // Names whose hashes are equal (their bytes differ only in the bit that tells a from A),
+        // as the writer writes them: lookups and the test for repeated names tell them apart.
+        KeptText{"NamesOfOneHash", kHead +
+                                       "\"x[1\"=\"a\"\r\n\"X{1\"=\"b\"\r\n\"_\"=\"c\"\r\n\"\x7f\"=\"d\"\r\n"
+                                       "\"@\"=\"e\"\r\n\"`\"=\"f\"\r\n@=\"g\"\r\n"},
+        // A name twice in lines as written: the key's values are written one by one.
+        KeptText{"NameTwiceInOneBlock", kHead + "\"dup\"=\"1\"\r\n\"other\"=\"2\"\r\n\"DUP\"=\"3\"\r\n"},
+        // A large key before a larger one: the names noted for the first are foreseen for the
+        // rest of the text and given back; both keys' lines are written as shared pieces.
+        KeptText{"LargeKeysOneAfterTheOther", kHead + plainLines("v", 100) +
+                                                  "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Y]\r\n" +
+                                                  plainLines("w", 1000)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Many readers of one hive, as threads share it, find the same values while the lines are read.
@@ -298,4 +320,28 @@ TEST(HiveTextKept, ReadersOfOneHiveTogetherFindTheSameValues) {
             reader.join();
         EXPECT_EQ(wrong.load(), 0);
     }
+}
+
+// A text of its own bytes and shared stretches: small stretches are copied, large ones shared,
+// and the whole goes to a file in its order.
+TEST(HiveTextPieces, SharesLargeStretchesCopiesSmallOnesAndWritesThemInOrder) {
+    const auto kept = std::make_shared<const std::string>(std::string(10000, 'a') + std::string(10000, 'b'));
+    platform::HiveTextPieces text;
+    text.own() += "head ";
+    text.share(kept, 5000, 15000);
+    text.own() += "|";
+    text.share(kept, 0, 3);
+    text.share(kept, 10000, 20000);
+    const std::string expected = "head " + kept->substr(5000, 10000) + "|aaa" + kept->substr(10000);
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_EQ(text.joined(), expected);
+    EXPECT_EQ(text.pieces().size(), 4u); // "head ", a shared stretch, "|aaa", a shared stretch
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(text.writeTo(fileno(file.get())));
+    std::rewind(file.get());
+    std::string written(expected.size() + 1, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), file.get()));
+    EXPECT_EQ(written, expected);
 }

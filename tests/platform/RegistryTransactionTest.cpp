@@ -101,6 +101,31 @@ TEST_F(RegistryTransactionTest, EveryChangeOfTheFileIsSeenAtTheNextCall) {
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, key.put()), ERROR_REGISTRY_CORRUPT);
 }
 
+// A large key's lines go to the file as they stood, without being read, and the hive written so
+// is still told from one changed in place afterwards.
+TEST_F(RegistryTransactionTest, ALargeKeyIsWrittenFromItsLinesAndAChangeInPlaceIsSeen) {
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "\"V" + std::to_string(i) + "\"=\"value " + std::to_string(i) + "\"\r\n";
+    m_registry.putUserHive(kHeader + "[HKEY_CURRENT_USER\\Software\\T]\r\n" + lines + "\r\n");
+    {
+        platform::UniqueHKey key;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\T", 0, KEY_WRITE, key.put()), ERROR_SUCCESS);
+        ASSERT_EQ(setText(key.get(), u"Added", u"x"), ERROR_SUCCESS);
+    }
+    const std::string written = kHeader +
+                                "[HKEY_CURRENT_USER\\Software]\r\n\r\n[HKEY_CURRENT_USER\\Software\\T]\r\n" +
+                                lines + "\"Added\"=hex(1):78,00\r\n\r\n"; // set without its terminator
+    EXPECT_TRUE(readFileBytes(m_registry.userHive()) == written);         // too long to show
+    EXPECT_EQ(textOf(u"V500"), "value 500");
+    EXPECT_EQ(textOf(u"Added"), "x");
+
+    std::string changed = written;
+    changed.replace(changed.find("value 500"), 9, "VALUE 500");
+    m_registry.putUserHive(changed);
+    EXPECT_EQ(textOf(u"V500"), "VALUE 500");
+}
+
 TEST_F(RegistryTransactionTest, ChangesReachTheHiveTogetherAtTheCommit) {
     const ino_t before = inodeOf(m_registry.userHive());
     auto transaction = newTransaction();
