@@ -45,6 +45,11 @@ public:
                 continue;
             if (n < 0)
                 return false;
+            // A file that takes nothing would be asked again for ever.
+            if (n == 0) {
+                errno = EIO;
+                return false;
+            }
             done += static_cast<std::size_t>(n);
         }
         return true;

@@ -68,13 +68,21 @@ bool HiveTextPieces::writeTo(int fd) const {
     std::size_t first = 0;
     while (first < left.size()) {
         std::vector<iovec> batch;
-        for (std::size_t i = first; i < left.size() && batch.size() < IOV_MAX; ++i)
+        std::size_t asked = 0;
+        for (std::size_t i = first; i < left.size() && batch.size() < IOV_MAX; ++i) {
             batch.push_back({const_cast<char*>(left[i].data()), left[i].size()});
+            asked += left[i].size();
+        }
         const ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
+        // A file that takes nothing would be asked again for ever.
+        if (n == 0 && asked > 0) {
+            errno = EIO;
+            return false;
+        }
         // What a short write left of the pieces.
         auto written = static_cast<std::size_t>(n);
         while (first < left.size() && written >= left[first].size())
