@@ -75,6 +75,11 @@ void EndWith(CFennickApp& app, const std::u16string& strReason) {
 void RunInOrder(CFennickApp& app) {
     app.m_runMode = takeRunMode(app.m_lpCmdLine);
     std::u16string strReason;
+    // The windows of a run that shows them come from a module of their own; a quiet run never loads it.
+    if (app.m_runMode != RunMode::Quiet && !AfxLoadWindowBackend(strReason)) {
+        EndWith(app, u"the window backend could not be loaded: " + strReason);
+        return;
+    }
     if (!AfxOpenDisplay(app.m_runMode == RunMode::Quiet, strReason)) {
         EndWith(app, u"cannot open a display: " + strReason + u"; set DISPLAY or use --quiet");
         return;

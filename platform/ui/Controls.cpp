@@ -3,12 +3,10 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/LinkCtrl.h"
 #include "platform/ui/Static.h"
-#include "platform/ui/qt/ControlWidgets.h"
-#include "platform/ui/qt/DefaultProc.h"
-#include "platform/ui/qt/GdiObjects.h"
-#include "platform/ui/qt/LinkMarkup.h"
-
-#include <QStyle>
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/DefaultProc.h"
+#include "platform/ui/core/GdiObjects.h"
+#include "platform/ui/core/LinkMarkup.h"
 
 using namespace platform::ui;
 
@@ -17,11 +15,9 @@ HICON CStatic::SetIcon(HICON hIcon) {
         return nullptr;
     HICON previous = m_hWnd->bigIcon;
     m_hWnd->bigIcon = hIcon;
-    if (auto* label = dynamic_cast<QLabel*>(m_hWnd->widget.data())) {
-        const int size = GetSystemMetrics(SM_CXICON);
-        label->setPixmap(hIcon != nullptr ? hIcon->icon.pixmap(size, size) : QPixmap());
+    if (m_hWnd->widget != nullptr &&
+        loadedBackend()->setStaticIcon(m_hWnd, hIcon, GetSystemMetrics(SM_CXICON)))
         repaintNow(m_hWnd);
-    }
     return previous;
 }
 
@@ -45,10 +41,7 @@ WCHAR CEdit::GetPasswordChar() const {
     // Without a style to ask, the platform's own mask character.
     if (isLiveWindow(m_hWnd) && !m_hWnd->widget)
         return (m_hWnd->style & ES_PASSWORD) ? u'\x25CF' : 0;
-    auto* edit = dynamic_cast<QLineEdit*>(widgetOf(m_hWnd));
-    if (edit == nullptr || edit->echoMode() != QLineEdit::Password)
-        return 0;
-    return static_cast<WCHAR>(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+    return hasWidget(m_hWnd) ? loadedBackend()->passwordChar(m_hWnd) : 0;
 }
 
 std::u16string CLinkCtrl::GetDisplayText() const {

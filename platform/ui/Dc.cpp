@@ -1,10 +1,9 @@
 #include "platform/ui/Dc.h"
 
 #include "platform/ui/Wnd.h"
-#include "platform/ui/qt/GdiObjects.h"
-#include "platform/ui/qt/WindowObject.h"
-
-#include <QPainter>
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/GdiObjects.h"
+#include "platform/ui/core/WindowObject.h"
 
 using namespace platform::ui;
 
@@ -39,10 +38,8 @@ int CDC::GetDeviceCaps(int nIndex) const {
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
     if (hIcon == nullptr)
         return FALSE;
-    if (m_hDC != nullptr && m_hDC->painter != nullptr) {
-        const int size = GetSystemMetrics(SM_CXICON);
-        m_hDC->painter->drawPixmap(x, y, hIcon->icon.pixmap(size, size));
-    }
+    if (m_hDC != nullptr && m_hDC->painter != nullptr)
+        loadedBackend()->drawIcon(m_hDC->painter, x, y, hIcon, GetSystemMetrics(SM_CXICON));
     return TRUE;
 }
 

@@ -2,12 +2,9 @@
 
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
-#include "platform/ui/qt/Application.h"
-#include "platform/ui/qt/DialogBuilder.h"
-#include "platform/ui/qt/MessageLoop.h"
-
-#include <QAbstractButton>
-#include <QPushButton>
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/DialogBuilder.h"
+#include "platform/ui/core/MessageLoop.h"
 
 using namespace platform::ui;
 
@@ -18,10 +15,10 @@ constexpr DWORD DC_HASDEFID = 0x534B;
 bool isTabStop(HWND control) {
     if ((control->style & WS_TABSTOP) == 0)
         return false;
-    QWidget* widget = control->widget.data();
-    if (widget == nullptr)
+    if (control->widget == nullptr)
         return windowEnabled(control) && (control->style & WS_VISIBLE) != 0;
-    return widget->isEnabled() && !widget->isHidden();
+    WindowBackend* backend = loadedBackend();
+    return backend->isEnabled(control) && !backend->isHidden(control);
 }
 
 // The tab stop after (step 1) or before (step -1) the focused control, wrapping around.
@@ -74,8 +71,7 @@ INT_PTR CDialog::DoModal() {
 
     m_bEnded = false;
     m_nModalResult = -1;
-    HWND hwnd =
-        isWindowless() ? createWindowlessDialog(*tpl, owner, this) : createDialogWindow(*tpl, owner, this);
+    HWND hwnd = createDialogWindow(*tpl, owner, this);
     if (hwnd == nullptr)
         return -1;
     bool completed = true;
@@ -147,11 +143,11 @@ DWORD CDialog::GetDefID() const {
 }
 
 void CDialog::NextDlgCtrl() const {
-    focusWindow(neighbourTabStop(m_hWnd, 1), Qt::TabFocusReason);
+    focusWindow(neighbourTabStop(m_hWnd, 1), FocusReason::Tab);
 }
 
 void CDialog::PrevDlgCtrl() const {
-    focusWindow(neighbourTabStop(m_hWnd, -1), Qt::BacktabFocusReason);
+    focusWindow(neighbourTabStop(m_hWnd, -1), FocusReason::Backtab);
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
@@ -173,7 +169,7 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
     if (setFocus && isLiveWindow(m_hWnd))
         for (HWND child : m_hWnd->children)
             if (isTabStop(child)) {
-                focusWindow(child, Qt::TabFocusReason);
+                focusWindow(child, FocusReason::Tab);
                 break;
             }
     return setFocus;

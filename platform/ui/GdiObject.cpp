@@ -2,9 +2,9 @@
 
 #include "platform/ui/Dc.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/qt/Application.h"
-#include "platform/ui/qt/GdiObjects.h"
-#include "platform/ui/qt/ImageSize.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/GdiObjects.h"
+#include "platform/ui/core/ImageSize.h"
 
 #include <algorithm>
 
@@ -34,8 +34,8 @@ BOOL CFont::CreateFontIndirect(const LOGFONTW* logFont) {
     auto font = std::make_unique<HFONT__>();
     font->logFont = *logFont;
     // A windowless font is its description only: no face is looked up.
-    if (!isWindowless())
-        font->font = fontOf(*logFont);
+    if (WindowBackend* backend = ensureApplication())
+        font->font = backend->createFont(*logFont);
     m_hObject = adoptGdiObject(std::move(font));
     return TRUE;
 }
@@ -58,17 +58,13 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource) {
     if (resource == nullptr)
         return FALSE;
     auto bitmap = std::make_unique<HBITMAP__>();
-    if (isWindowless()) {
+    if (WindowBackend* backend = ensureApplication()) {
+        bitmap->image = backend->decodeBitmap(resource->image, bitmap->width, bitmap->height);
+        if (!bitmap->image)
+            return FALSE;
+    } else if (!imageSizeOf(resource->image, bitmap->width, bitmap->height)) {
         // Its size is all a windowless run uses of it: read from the header, the pixels left alone.
-        if (!imageSizeOf(resource->image, bitmap->width, bitmap->height))
-            return FALSE;
-    } else {
-        QImage image;
-        if (!image.loadFromData(resource->image.data(), static_cast<int>(resource->image.size())))
-            return FALSE;
-        bitmap->image = image.convertToFormat(QImage::Format_RGB888);
-        bitmap->width = bitmap->image.width();
-        bitmap->height = bitmap->image.height();
+        return FALSE;
     }
     DeleteObject();
     m_hObject = adoptGdiObject(std::move(bitmap));

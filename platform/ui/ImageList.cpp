@@ -1,8 +1,8 @@
 #include "platform/ui/ImageList.h"
 
 #include "platform/ui/GdiObject.h"
-#include "platform/ui/qt/Application.h"
-#include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/GdiObjects.h"
 
 using namespace platform::ui;
 
@@ -18,7 +18,6 @@ BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
     data->cx = cx;
     data->cy = cy;
     data->flags = nFlags;
-    data->images.reserve(static_cast<std::size_t>(nInitial));
     m_hImageList = new HIMAGELIST__{std::move(data)};
     return TRUE;
 }
@@ -33,22 +32,9 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
     const int first = list.count;
     // A wide bitmap is a strip of images side by side.
     list.count += strip.width / list.cx;
-    if (isWindowless())
-        return first;    // nobody sees the pixels
-    ensureApplication(); // pixmaps need the application
-    const QImage& bitmap = strip.image;
-    for (int x = 0; x + list.cx <= bitmap.width(); x += list.cx) {
-        QImage image = bitmap.copy(x, 0, list.cx, list.cy).convertToFormat(QImage::Format_ARGB32);
-        if (list.flags & ILC_MASK) {
-            // Only a list with a mask knows transparency; without one the mask colour is ignored.
-            const QRgb mask = qRgb(GetRValue(crMask), GetGValue(crMask), GetBValue(crMask));
-            for (int py = 0; py < image.height(); ++py)
-                for (int px = 0; px < image.width(); ++px)
-                    if ((image.pixel(px, py) & 0xFFFFFF) == (mask & 0xFFFFFF))
-                        image.setPixel(px, py, 0);
-        }
-        list.images.push_back(QPixmap::fromImage(image));
-    }
+    // Nobody sees the pixels of a windowless run.
+    if (WindowBackend* backend = ensureApplication(); backend != nullptr && strip.image)
+        backend->addImages(list, *strip.image, crMask);
     return first;
 }
 

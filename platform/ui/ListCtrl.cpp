@@ -1,9 +1,9 @@
 #include "platform/ui/ListCtrl.h"
 
 #include "platform/ui/ImageList.h"
-#include "platform/ui/qt/ControlWidgets.h"
-#include "platform/ui/qt/DefaultProc.h"
-#include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/DefaultProc.h"
+#include "platform/ui/core/GdiObjects.h"
 
 #include <algorithm>
 
@@ -11,22 +11,9 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr int kImageRole = Qt::UserRole;
-constexpr int kParamRole = Qt::UserRole + 1;
-
-ListWidget* listOf(HWND hwnd) {
-    return dynamic_cast<ListWidget*>(widgetOf(hwnd));
-}
-
-Qt::Alignment alignmentOf(int format) {
-    switch (format & 0x3) {
-    case LVCFMT_RIGHT:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case LVCFMT_CENTER:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
+// The list view's widget, which keeps its columns and items itself; null without one.
+WindowBackend* shownList(HWND hwnd) {
+    return hasWidget(hwnd) && hwnd->kind == WindowKind::ListView ? loadedBackend() : nullptr;
 }
 
 // The item text into the caller's buffer, cut to its size.
@@ -36,14 +23,14 @@ void copyItemText(const std::u16string& text, LVITEMW& entry) {
     entry.pszText[n] = 0;
 }
 
-void setImage(ListWidget* list, QTreeWidgetItem* item, int image) {
-    item->setData(0, kImageRole, image);
-    item->setIcon(0, list->iconFor(image));
-}
-
 // The columns and items of a windowless list view, which its window keeps; null otherwise.
 WindowData* itemsOf(HWND hwnd) {
     return isLiveWindow(hwnd) && !hwnd->widget && hwnd->kind == WindowKind::ListView ? &hwnd->data : nullptr;
+}
+
+// The list view's own facts in either backend: the image list given.
+WindowData* listViewOf(HWND hwnd) {
+    return isLiveWindow(hwnd) && hwnd->kind == WindowKind::ListView ? &hwnd->data : nullptr;
 }
 
 WindowData::Item* itemOf(WindowData* list, int nItem) {
@@ -126,31 +113,23 @@ std::u16string dataItemText(WindowData* list, int nItem, int nSubItem) {
 } // namespace
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageList) {
-    if (WindowData* data = itemsOf(m_hWnd)) {
-        if (nImageList != LVSIL_SMALL)
-            return nullptr;
-        auto* previous = static_cast<CImageList*>(data->smallImageList);
-        data->smallImageList = pImageList;
-        return previous;
-    }
-    ListWidget* list = listOf(m_hWnd);
-    if (list == nullptr || nImageList != LVSIL_SMALL)
+    WindowData* data = listViewOf(m_hWnd);
+    if (data == nullptr || nImageList != LVSIL_SMALL)
         return nullptr;
-    auto* previous = static_cast<CImageList*>(list->smallImageList);
-    list->smallImageList = pImageList;
-    list->smallImages = pImageList != nullptr && pImageList->m_hImageList != nullptr
-                            ? pImageList->m_hImageList->data
-                            : nullptr;
-    list->refreshImages();
-    invalidate(m_hWnd);
+    auto* previous = static_cast<CImageList*>(data->smallImageList);
+    data->smallImageList = pImageList;
+    if (WindowBackend* backend = shownList(m_hWnd)) {
+        backend->listSetImages(m_hWnd, pImageList != nullptr && pImageList->m_hImageList != nullptr
+                                           ? pImageList->m_hImageList->data
+                                           : nullptr);
+        invalidate(m_hWnd);
+    }
     return previous;
 }
 
 CImageList* CListCtrl::GetImageList(int nImageList) const {
-    if (WindowData* data = itemsOf(m_hWnd))
-        return nImageList == LVSIL_SMALL ? static_cast<CImageList*>(data->smallImageList) : nullptr;
-    ListWidget* list = listOf(m_hWnd);
-    return list != nullptr && nImageList == LVSIL_SMALL ? static_cast<CImageList*>(list->smallImageList)
+    const WindowData* data = listViewOf(m_hWnd);
+    return data != nullptr && nImageList == LVSIL_SMALL ? static_cast<CImageList*>(data->smallImageList)
                                                         : nullptr;
 }
 
@@ -173,35 +152,10 @@ int CListCtrl::InsertColumn(int nCol, LPCWSTR columnHeading, int nFormat, int nW
 int CListCtrl::InsertColumn(int nCol, const LVCOLUMNW* pColumn) {
     if (WindowData* data = itemsOf(m_hWnd))
         return pColumn != nullptr && nCol >= 0 ? insertDataColumn(*data, nCol, *pColumn) : -1;
-    ListWidget* list = listOf(m_hWnd);
-    if (list == nullptr || pColumn == nullptr || nCol < 0)
+    WindowBackend* backend = shownList(m_hWnd);
+    if (backend == nullptr || pColumn == nullptr || nCol < 0)
         return -1;
-    const int index = std::min(nCol, list->columns);
-    if (list->columns > 0) {
-        // Later columns move one place to the right.
-        list->setColumnCount(list->columns + 1);
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = list->topLevelItem(i);
-            for (int c = list->columns; c > index; --c)
-                item->setText(c, item->text(c - 1));
-            item->setText(index, {});
-        }
-        for (int c = list->columns; c > index; --c) {
-            list->headerItem()->setText(c, list->headerItem()->text(c - 1));
-            list->setColumnWidth(c, list->columnWidth(c - 1));
-        }
-    }
-    ++list->columns;
-    const QString heading = (pColumn->mask & LVCF_TEXT) && pColumn->pszText != nullptr
-                                ? QString::fromUtf16(pColumn->pszText)
-                                : QString();
-    list->headerItem()->setText(index, heading);
-    list->setColumnWidth(index, (pColumn->mask & LVCF_WIDTH) ? pColumn->cx : 0);
-    // The first column of a list view is always left-aligned.
-    const Qt::Alignment alignment = index == 0 ? alignmentOf(LVCFMT_LEFT) : alignmentOf(pColumn->fmt);
-    list->headerItem()->setTextAlignment(index, alignment);
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        list->topLevelItem(i)->setTextAlignment(index, alignment);
+    const int index = backend->listInsertColumn(m_hWnd, nCol, *pColumn);
     invalidate(m_hWnd);
     return index;
 }
@@ -211,8 +165,8 @@ int CListCtrl::GetColumnWidth(int nCol) const {
         return nCol >= 0 && nCol < static_cast<int>(data->columnWidths.size())
                    ? data->columnWidths[static_cast<std::size_t>(nCol)]
                    : 0;
-    ListWidget* list = listOf(m_hWnd);
-    return list != nullptr && nCol >= 0 && nCol < list->columns ? list->columnWidth(nCol) : 0;
+    WindowBackend* backend = shownList(m_hWnd);
+    return backend != nullptr ? backend->listColumnWidth(m_hWnd, nCol) : 0;
 }
 
 int CListCtrl::InsertItem(int nItem, LPCWSTR item, int nImage) {
@@ -229,19 +183,10 @@ int CListCtrl::InsertItem(const LVITEMW* pItem) {
         return -1;
     if (WindowData* data = itemsOf(m_hWnd))
         return insertDataItem(*data, *pItem);
-    ListWidget* list = listOf(m_hWnd);
-    if (list == nullptr)
+    WindowBackend* backend = shownList(m_hWnd);
+    if (backend == nullptr)
         return -1;
-    const int index = std::min(pItem->iItem, list->topLevelItemCount());
-    auto* item = new QTreeWidgetItem;
-    for (int c = 0; c < std::max(1, list->columns); ++c)
-        item->setTextAlignment(c, Qt::Alignment(list->headerItem()->textAlignment(c)));
-    list->insertTopLevelItem(index, item);
-    if ((pItem->mask & LVIF_TEXT) && pItem->pszText != nullptr)
-        item->setText(0, QString::fromUtf16(pItem->pszText));
-    setImage(list, item, (pItem->mask & LVIF_IMAGE) ? pItem->iImage : 0);
-    if (pItem->mask & LVIF_PARAM)
-        item->setData(0, kParamRole, QVariant::fromValue<qlonglong>(pItem->lParam));
+    const int index = backend->listInsertItem(m_hWnd, *pItem);
     invalidate(m_hWnd);
     return index;
 }
@@ -257,45 +202,22 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
         *lpRect = RECT{0, nItem * height, width, (nItem + 1) * height};
         return TRUE;
     }
-    ListWidget* list = listOf(m_hWnd);
-    QTreeWidgetItem* item = list != nullptr ? list->topLevelItem(nItem) : nullptr;
-    if (item == nullptr || lpRect == nullptr || nCode != LVIR_BOUNDS)
+    WindowBackend* backend = shownList(m_hWnd);
+    if (backend == nullptr || lpRect == nullptr || nCode != LVIR_BOUNDS)
         return FALSE;
-    // The viewport's coordinates, moved to the client area's origin inside the border.
-    const QRect bounds = list->visualItemRect(item).translated(list->viewport()->geometry().topLeft() -
-                                                               list->contentsRect().topLeft());
-    *lpRect =
-        RECT{bounds.left(), bounds.top(), bounds.left() + bounds.width(), bounds.top() + bounds.height()};
-    return TRUE;
+    return backend->listItemRect(m_hWnd, nItem, *lpRect) ? TRUE : FALSE;
 }
 
 BOOL CListCtrl::SetItem(const LVITEMW* pItem) {
     if (WindowData* data = itemsOf(m_hWnd))
         return pItem != nullptr ? setDataItem(*data, *pItem) : FALSE;
-    ListWidget* list = listOf(m_hWnd);
-    if (list == nullptr || pItem == nullptr)
+    WindowBackend* backend = shownList(m_hWnd);
+    if (backend == nullptr || pItem == nullptr || !backend->listSetItem(m_hWnd, *pItem))
         return FALSE;
-    QTreeWidgetItem* item = list->topLevelItem(pItem->iItem);
-    if (item == nullptr || pItem->iSubItem < 0 || pItem->iSubItem >= std::max(1, list->columns))
-        return FALSE;
-    if ((pItem->mask & LVIF_TEXT) && pItem->pszText != nullptr)
-        item->setText(pItem->iSubItem, QString::fromUtf16(pItem->pszText));
-    if (pItem->iSubItem == 0) {
-        if (pItem->mask & LVIF_IMAGE)
-            setImage(list, item, pItem->iImage);
-        if (pItem->mask & LVIF_PARAM)
-            item->setData(0, kParamRole, QVariant::fromValue<qlonglong>(pItem->lParam));
-        if (pItem->mask & LVIF_STATE) {
-            if (pItem->stateMask & LVIS_SELECTED)
-                item->setSelected((pItem->state & LVIS_SELECTED) != 0);
-            if ((pItem->stateMask & LVIS_FOCUSED) && (pItem->state & LVIS_FOCUSED))
-                list->setCurrentItem(item);
-        }
-    }
     // Only the item needs painting again.
     RECT bounds{};
     GetItemRect(pItem->iItem, &bounds, LVIR_BOUNDS);
-    invalidate(m_hWnd, QRect(QPoint(bounds.left, bounds.top), QPoint(bounds.right - 1, bounds.bottom - 1)));
+    invalidate(m_hWnd, &bounds);
     return TRUE;
 }
 
@@ -330,36 +252,24 @@ BOOL CListCtrl::GetItem(LVITEMW* pItem) const {
             pItem->state = item->state & pItem->stateMask;
         return TRUE;
     }
-    ListWidget* list = listOf(m_hWnd);
-    if (list == nullptr)
-        return FALSE;
-    QTreeWidgetItem* item = list->topLevelItem(pItem->iItem);
-    if (item == nullptr)
+    WindowBackend* backend = shownList(m_hWnd);
+    if (backend == nullptr || !backend->listGetItem(m_hWnd, *pItem))
         return FALSE;
     if ((pItem->mask & LVIF_TEXT) && pItem->pszText != nullptr && pItem->cchTextMax > 0)
-        copyItemText(item->text(pItem->iSubItem).toStdU16String(), *pItem);
-    if (pItem->mask & LVIF_IMAGE)
-        pItem->iImage = item->data(0, kImageRole).toInt();
-    if (pItem->mask & LVIF_PARAM)
-        pItem->lParam = static_cast<LPARAM>(item->data(0, kParamRole).toLongLong());
-    if (pItem->mask & LVIF_STATE)
-        pItem->state =
-            ((item->isSelected() ? LVIS_SELECTED : 0) | (list->currentItem() == item ? LVIS_FOCUSED : 0)) &
-            pItem->stateMask;
+        copyItemText(backend->listItemText(m_hWnd, pItem->iItem, pItem->iSubItem), *pItem);
     return TRUE;
 }
 
 std::u16string CListCtrl::GetItemText(int nItem, int nSubItem) const {
     if (WindowData* data = itemsOf(m_hWnd))
         return dataItemText(data, nItem, nSubItem);
-    ListWidget* list = listOf(m_hWnd);
-    QTreeWidgetItem* item = list != nullptr ? list->topLevelItem(nItem) : nullptr;
-    return item != nullptr ? item->text(nSubItem).toStdU16String() : std::u16string();
+    WindowBackend* backend = shownList(m_hWnd);
+    return backend != nullptr ? backend->listItemText(m_hWnd, nItem, nSubItem) : std::u16string();
 }
 
 int CListCtrl::GetItemCount() const {
     if (WindowData* data = itemsOf(m_hWnd))
         return static_cast<int>(data->items.size());
-    ListWidget* list = listOf(m_hWnd);
-    return list != nullptr ? list->topLevelItemCount() : 0;
+    WindowBackend* backend = shownList(m_hWnd);
+    return backend != nullptr ? backend->listItemCount(m_hWnd) : 0;
 }

@@ -1,6 +1,6 @@
 #include "platform/ui/Menu.h"
 
-#include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/core/GdiObjects.h"
 
 BOOL CMenu::CreatePopupMenu() {
     DestroyMenu();

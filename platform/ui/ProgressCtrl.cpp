@@ -1,6 +1,8 @@
 #include "platform/ui/ProgressCtrl.h"
 
-#include "platform/ui/qt/ControlWidgets.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/WindowBackend.h"
+#include "platform/ui/core/WindowObject.h"
 
 #include <algorithm>
 
@@ -18,8 +20,8 @@ void clampPos(WindowData& bar) {
 }
 
 void showMove(HWND hwnd) {
-    if (auto* widget = dynamic_cast<ProgressWidget*>(widgetOf(hwnd)))
-        widget->repaintIfMoved();
+    if (hasWidget(hwnd))
+        loadedBackend()->progressMoved(hwnd);
 }
 
 } // namespace

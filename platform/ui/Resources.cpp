@@ -1,8 +1,8 @@
 #include "platform/ui/Resources.h"
 
 #include "platform/base/CaseCompare.h"
-#include "platform/ui/qt/Application.h"
-#include "platform/ui/qt/GdiObjects.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/GdiObjects.h"
 
 #include <map>
 #include <memory>
@@ -81,14 +81,9 @@ HICON loadIconResource(UINT id) {
             return nullptr;
         }
         icon = std::make_unique<HICON__>();
-        if (isWindowless())
-            return icon.get(); // nobody sees it: the images are never decoded
-        ensureApplication();   // pixmaps need the application
-        for (const ImageBytes& bytes : resource->images) {
-            QPixmap pixmap;
-            if (pixmap.loadFromData(bytes.data(), static_cast<uint>(bytes.size())))
-                icon->icon.addPixmap(pixmap);
-        }
+        // Nobody sees a windowless one: its images are never decoded.
+        if (WindowBackend* backend = ensureApplication())
+            icon->icon = backend->decodeIcon(resource->images);
     }
     return icon.get();
 }

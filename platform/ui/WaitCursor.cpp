@@ -1,6 +1,6 @@
 #include "platform/ui/WaitCursor.h"
 
-#include "platform/ui/qt/Application.h"
+#include "platform/ui/core/Application.h"
 
 CWaitCursor::CWaitCursor() {
     platform::ui::changeWaitCursor(1);

@@ -5,11 +5,27 @@
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinMain.h"
-#include "platform/ui/qt/Application.h"
-#include "platform/ui/qt/GdiObjects.h"
-#include "platform/ui/qt/MessageLoop.h"
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/GdiObjects.h"
+#include "platform/ui/core/MessageLoop.h"
 
 #include <algorithm>
+
+// Fontconfig (under the window backend's font database) and D-Bus (under it on a real display) keep
+// their caches until the process ends; the leak checker of sanitizer builds is told so instead of
+// reporting them. It asks the program, not the modules it loads.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
+}
+
+// The window backend's libraries are loaded with dlopen, so their thread-local data lies in dynamic
+// TLS blocks, whose bounds this sanitizer runtime reads wrongly on this C library: the leak check
+// at exit then scans a bogus range and crashes. Untracked, those blocks are not scanned, which can
+// only add reports, never hide a leak.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 
 namespace {
 
@@ -92,6 +108,14 @@ BOOL AfxWinInit(int argc, char** argv) {
     if (g_app != nullptr)
         g_app->m_lpCmdLine = rawCommandLine(argc, argv);
     return TRUE;
+}
+
+BOOL AfxLoadWindowBackend(std::u16string& strReason) {
+    std::string reason;
+    if (platform::ui::loadBackend(reason))
+        return TRUE;
+    strReason = platform::toWide(reason);
+    return FALSE;
 }
 
 BOOL AfxOpenDisplay(BOOL bWindowless, std::u16string& strReason) {

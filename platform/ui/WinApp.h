@@ -55,6 +55,12 @@ CWnd* AfxGetMainWnd();
 // AfxOpenDisplay, or with the first window. Calling it again only refreshes the command line.
 BOOL AfxWinInit(int argc, char** argv);
 
+// Loads the window backend, the module that puts windows on a display (a windowless run never
+// loads it, so it maps none of the toolkit's libraries). FALSE, with the reason naming the
+// module's file in strReason, when it cannot be loaded. AfxOpenDisplay loads it too; loaded first,
+// a missing backend is told apart from a display that cannot be opened.
+BOOL AfxLoadWindowBackend(std::u16string& strReason);
+
 // Opens the display the program's windows appear on, with the translations of the user's language:
 // the user's display, or none at all when bWindowless (the windows then have no widgets: they keep
 // their texts, progress and items as data, read back through the same calls, and no toolkit,

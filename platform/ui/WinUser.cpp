@@ -2,14 +2,9 @@
 
 #include "platform/kernel/LastError.h"
 #include "platform/ui/Wnd.h"
-#include "platform/ui/qt/Application.h"
-#include "platform/ui/qt/MessageLoop.h"
-#include "platform/ui/qt/WindowObject.h"
-
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/MessageLoop.h"
+#include "platform/ui/core/WindowObject.h"
 
 #include <cstdlib>
 
@@ -43,28 +38,22 @@ BOOL IsWindow(HWND hWnd) {
 HWND GetFocus() {
     if (isWindowless())
         return dataFocus();
-    if (QCoreApplication::instance() == nullptr)
-        return nullptr;
-    QWidget* focus = QApplication::focusWidget();
-    // Without an active window (offscreen), the modal dialog's own focus child counts.
-    if (focus == nullptr)
-        if (QWidget* modal = QApplication::activeModalWidget())
-            focus = modal->focusWidget();
-    return focus != nullptr ? windowOfWidget(focus) : nullptr;
+    WindowBackend* backend = loadedBackend();
+    return backend != nullptr ? backend->focusedWindow() : nullptr;
 }
 
 short GetKeyState(int virtualKey) {
-    const Qt::KeyboardModifiers mods = currentKeyModifiers();
+    const unsigned mods = currentKeyModifiers();
     bool down = false;
     switch (virtualKey) {
     case VK_SHIFT:
-        down = (mods & Qt::ShiftModifier) != 0;
+        down = (mods & kShiftModifier) != 0;
         break;
     case VK_CONTROL:
-        down = (mods & Qt::ControlModifier) != 0;
+        down = (mods & kControlModifier) != 0;
         break;
     case VK_MENU:
-        down = (mods & Qt::AltModifier) != 0;
+        down = (mods & kAltModifier) != 0;
         break;
     default:
         break;
@@ -73,30 +62,23 @@ short GetKeyState(int virtualKey) {
 }
 
 int GetSystemMetrics(int index) {
-    // Without a style and a screen: the platform's scroll-bar width at 96 dots per inch, no screen.
-    if (isWindowless() && (index == SM_CXVSCROLL || index == SM_CYHSCROLL))
-        return 17;
-    if (isWindowless() && (index == SM_CXSCREEN || index == SM_CYSCREEN))
-        return 0;
     switch (index) {
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
-        ensureApplication();
-        return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        // Without a style and a screen: the platform's scroll-bar width at 96 dots per inch, no screen.
+        WindowBackend* backend = ensureApplication();
+        if (backend != nullptr)
+            return backend->systemMetric(index);
+        return index == SM_CXVSCROLL || index == SM_CYHSCROLL ? 17 : 0;
+    }
     case SM_CXICON:
     case SM_CYICON:
         return 32;
     case SM_CXSMICON:
     case SM_CYSMICON:
         return 16;
-    case SM_CXSCREEN:
-    case SM_CYSCREEN: {
-        ensureApplication();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr)
-            return 0;
-        return index == SM_CXSCREEN ? screen->geometry().width() : screen->geometry().height();
-    }
     default:
         return 0;
     }

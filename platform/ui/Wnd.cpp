@@ -2,14 +2,20 @@
 
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiObject.h"
-#include "platform/ui/qt/ControlWidgets.h"
-#include "platform/ui/qt/DefaultProc.h"
-#include "platform/ui/qt/GdiObjects.h"
-#include "platform/ui/qt/SystemMenu.h"
-
-#include <QScrollBar>
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/DefaultProc.h"
+#include "platform/ui/core/GdiObjects.h"
+#include "platform/ui/core/SystemMenu.h"
 
 using namespace platform::ui;
+
+namespace {
+
+WindowBackend& backend() {
+    return *loadedBackend();
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
@@ -83,10 +89,9 @@ UINT CWnd::GetDlgItemText(int nID, std::u16string& text) const {
 BOOL CWnd::EnableWindow(BOOL bEnable) {
     if (!isLiveWindow(m_hWnd))
         return FALSE;
-    QWidget* widget = widgetOf(m_hWnd);
     const BOOL wasDisabled = windowEnabled(m_hWnd) ? FALSE : TRUE;
-    if (widget != nullptr)
-        widget->setEnabled(bEnable != FALSE);
+    if (m_hWnd->widget != nullptr)
+        backend().setEnabled(m_hWnd, bEnable != FALSE);
     if (bEnable)
         m_hWnd->style &= ~WS_DISABLED;
     else
@@ -99,36 +104,15 @@ BOOL CWnd::IsWindowEnabled() const {
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr) {
-        if (!isLiveWindow(m_hWnd))
-            return FALSE;
-        const BOOL wasVisible = windowVisible(m_hWnd) ? TRUE : FALSE;
-        if (nCmdShow == SW_HIDE)
-            m_hWnd->style &= ~WS_VISIBLE;
-        else
-            m_hWnd->style |= WS_VISIBLE;
-        return wasVisible;
-    }
-    const BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
-    switch (nCmdShow) {
-    case SW_HIDE:
-        widget->hide();
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-        widget->showMinimized();
-        break;
-    case SW_SHOWMAXIMIZED:
-        widget->showMaximized();
-        break;
-    case SW_RESTORE:
-        widget->showNormal();
-        break;
-    default:
-        widget->show();
-        break;
-    }
+    if (!isLiveWindow(m_hWnd))
+        return FALSE;
+    const BOOL wasVisible = windowVisible(m_hWnd) ? TRUE : FALSE;
+    if (m_hWnd->widget != nullptr)
+        backend().showWindow(m_hWnd, nCmdShow);
+    else if (nCmdShow == SW_HIDE)
+        m_hWnd->style &= ~WS_VISIBLE;
+    else
+        m_hWnd->style |= WS_VISIBLE;
     return wasVisible;
 }
 
@@ -137,26 +121,24 @@ BOOL CWnd::IsWindowVisible() const {
 }
 
 BOOL CWnd::IsIconic() const {
-    QWidget* widget = widgetOf(m_hWnd);
-    return widget != nullptr && widget->isWindow() && widget->isMinimized() ? TRUE : FALSE;
+    return hasWidget(m_hWnd) && m_hWnd->isTopLevel() && backend().isMinimized(m_hWnd) ? TRUE : FALSE;
 }
 
 CWnd* CWnd::SetFocus() {
     HWND previous = ::GetFocus();
-    focusWindow(m_hWnd, Qt::OtherFocusReason);
+    focusWindow(m_hWnd, FocusReason::Other);
     return previous != nullptr ? wrapperOf(previous) : nullptr;
 }
 
 DWORD CWnd::GetStyle() const {
     if (!isLiveWindow(m_hWnd))
         return 0;
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr)
+    if (m_hWnd->widget == nullptr)
         return m_hWnd->style; // its own bits say whether it is shown and enabled
     DWORD style = m_hWnd->style & ~(WS_VISIBLE | WS_DISABLED);
-    if (widget->isVisible() || (!widget->isWindow() && !widget->isHidden()))
+    if (backend().isVisible(m_hWnd) || (!m_hWnd->isTopLevel() && !backend().isHidden(m_hWnd)))
         style |= WS_VISIBLE;
-    if (!widget->isEnabled())
+    if (!backend().isEnabled(m_hWnd))
         style |= WS_DISABLED;
     return style;
 }
@@ -167,21 +149,12 @@ void CWnd::GetClientRect(LPRECT rect) const {
     *rect = RECT{0, 0, 0, 0};
     if (!isLiveWindow(m_hWnd))
         return;
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr) {
+    if (m_hWnd->widget == nullptr) {
         rect->right = m_hWnd->data.rect.right - m_hWnd->data.rect.left;
         rect->bottom = m_hWnd->data.rect.bottom - m_hWnd->data.rect.top;
         return;
     }
-    QRect client = widget->rect();
-    if (auto* list = dynamic_cast<ListWidget*>(widget)) {
-        // The list's client area lies inside its border and beside a shown scroll bar.
-        client = list->contentsRect();
-        if (list->verticalScrollBar()->isVisible())
-            client.setWidth(client.width() - list->verticalScrollBar()->width());
-    }
-    rect->right = client.width();
-    rect->bottom = client.height();
+    *rect = backend().clientRect(m_hWnd);
 }
 
 void CWnd::GetWindowRect(LPRECT rect) const {
@@ -190,8 +163,7 @@ void CWnd::GetWindowRect(LPRECT rect) const {
     *rect = RECT{0, 0, 0, 0};
     if (!isLiveWindow(m_hWnd))
         return;
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr) {
+    if (m_hWnd->widget == nullptr) {
         *rect = m_hWnd->data.rect;
         if (!m_hWnd->isTopLevel() && m_hWnd->parent != nullptr) {
             const RECT& origin = m_hWnd->parent->data.rect;
@@ -200,20 +172,17 @@ void CWnd::GetWindowRect(LPRECT rect) const {
         }
         return;
     }
-    const QRect frame = widget->isWindow() ? widget->frameGeometry()
-                                           : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    *rect = backend().windowRect(m_hWnd);
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
     if (!isLiveWindow(m_hWnd))
         return;
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr) {
+    if (m_hWnd->widget == nullptr) {
         m_hWnd->data.rect = RECT{x, y, x + width, y + height};
         return;
     }
-    widget->setGeometry(x, y, width, height);
+    backend().setGeometry(m_hWnd, RECT{x, y, x + width, y + height});
     if (bRepaint)
         repaintNow(m_hWnd);
 }
@@ -222,10 +191,9 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
     if (!isLiveWindow(m_hWnd) || pFont == nullptr || !isLiveGdiObject(pFont->m_hObject))
         return;
     m_hWnd->font = pFont;
-    QWidget* widget = widgetOf(m_hWnd);
-    if (widget == nullptr)
+    if (m_hWnd->widget == nullptr)
         return;
-    widget->setFont(static_cast<HFONT>(pFont->m_hObject)->font.value());
+    backend().setFont(m_hWnd, *static_cast<HFONT>(pFont->m_hObject)->font);
     if (bRedraw)
         repaintNow(m_hWnd);
 }
@@ -248,19 +216,10 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
 BOOL CWnd::RedrawWindow(LPCRECT rectUpdate, void*, UINT flags) {
     if (!isLiveWindow(m_hWnd))
         return FALSE;
-    if (rectUpdate != nullptr) {
-        const QRect area(QPoint(rectUpdate->left, rectUpdate->top),
-                         QPoint(rectUpdate->right - 1, rectUpdate->bottom - 1));
-        if (flags & RDW_INVALIDATE)
-            invalidate(m_hWnd, area);
-        if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
-            repaintNow(m_hWnd, area);
-        return TRUE;
-    }
     if (flags & RDW_INVALIDATE)
-        invalidate(m_hWnd);
+        invalidate(m_hWnd, rectUpdate);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
-        repaintNow(m_hWnd);
+        repaintNow(m_hWnd, rectUpdate);
     return TRUE;
 }
 

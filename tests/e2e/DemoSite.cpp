@@ -89,7 +89,12 @@ std::vector<std::string> DemoSite::environment() const {
 
 ProgramRun DemoSite::run(const std::vector<std::string>& arguments,
                          const std::vector<std::string>& overrides) const {
-    return runProgram(FENNICK_BIN, arguments, m_root.path(), environmentWith(overrides));
+    return runProgramAt(FENNICK_BIN, arguments, overrides);
+}
+
+ProgramRun DemoSite::runProgramAt(const fs::path& program, const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& overrides) const {
+    return runProgram(program, arguments, m_root.path(), environmentWith(overrides));
 }
 
 ProgramRun DemoSite::runWithoutNetwork(const std::vector<std::string>& arguments,

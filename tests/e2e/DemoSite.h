@@ -26,6 +26,10 @@ public:
     // ("NAME=value", or a bare "NAME" to remove it).
     testsupport::ProgramRun run(const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& overrides) const;
+    // As run, with the Fennick program at program (a copy of it elsewhere).
+    testsupport::ProgramRun runProgramAt(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments,
+                                         const std::vector<std::string>& overrides) const;
 
     // As run, in network and user namespaces of its own, where only a loopback interface exists and
     // is down: a machine without a network. Exit code -1 with the reason when no namespace can be made.

@@ -6,6 +6,7 @@
 #include "platform/ui/AfxWin.h"
 #include "platform/ui/UiTesting.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -74,6 +75,12 @@ protected:
     void TearDown() override {
         platform::testing::setModalWindowHook(nullptr);
         EXPECT_FALSE(platform::testing::windowSystemStarted()) << "no Qt GUI application, ever";
+        // Nor the window backend or any of Qt in the process.
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);) {
+            EXPECT_EQ(line.find("fennick-ui-qt.so"), std::string::npos) << line;
+            EXPECT_EQ(line.find("libQt6"), std::string::npos) << line;
+        }
     }
 
     // Runs check inside the dialog's modal loop; the loop's result.

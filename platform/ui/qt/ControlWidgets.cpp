@@ -1,8 +1,5 @@
 #include "platform/ui/qt/ControlWidgets.h"
 
-#include "platform/ui/Dc.h"
-#include "platform/ui/qt/DefaultProc.h"
-#include "platform/ui/qt/GdiObjects.h"
 #include "platform/ui/qt/PaintPacer.h"
 
 #include <QCloseEvent>
@@ -14,24 +11,6 @@
 namespace platform::ui {
 
 namespace {
-
-// The colour message a control sends while it paints, 0 for controls that draw themselves.
-UINT colorMessageOf(HWND hwnd, const QWidget* widget) {
-    switch (hwnd->kind) {
-    case WindowKind::Button:
-        return WM_CTLCOLORBTN;
-    case WindowKind::Edit:
-        // Read-only and disabled edits paint as statics.
-        return (widget->isEnabled() && (hwnd->style & ES_READONLY) == 0) ? WM_CTLCOLOREDIT
-                                                                         : WM_CTLCOLORSTATIC;
-    case WindowKind::Static:
-    case WindowKind::CheckBox:
-    case WindowKind::Link:
-        return WM_CTLCOLORSTATIC;
-    default:
-        return 0;
-    }
-}
 
 void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color, bool disabledToo) {
     QPalette palette = widget->palette();
@@ -46,91 +25,57 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& co
 
 } // namespace
 
-void prepareControlPaint(HWND hwnd, QWidget* widget) {
-    if (!isLiveWindow(hwnd))
-        return;
-    ++hwnd->paints;
-    hwnd->invalidated = false;
-    hwnd->paintedText = hwnd->text;
-    const UINT message = colorMessageOf(hwnd, widget);
-    if (message == 0 || hwnd->parent == nullptr)
-        return;
-
-    HDC__ context;
-    CDC dc;
-    dc.m_hDC = &context;
-    context.wrapper = &dc;
-    context.hwnd = hwnd;
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
-        hwnd->parent, message, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(hwnd)));
-    if (!isLiveGdiObject(brush))
-        brush = defaultColorAnswer(message, &context);
-    hwnd->lastColors = {context.textColor, brush->color, context.bkMode == TRANSPARENT};
-    hwnd->lastTextBackground = context.bkColor;
-
+ControlPaint prepareControlPaint(HWND hwnd, QWidget* widget) {
+    const ControlPaint paint = host().prepareControlPaint(hwnd);
+    if (!paint.colored)
+        return paint;
     switch (hwnd->kind) {
     case WindowKind::Edit:
-        setPaletteColor(widget, QPalette::Base, toQColor(brush->color), true);
-        setPaletteColor(widget, QPalette::Text, toQColor(context.textColor), false);
+        setPaletteColor(widget, QPalette::Base, toQColor(paint.brush), true);
+        setPaletteColor(widget, QPalette::Text, toQColor(paint.text), false);
         break;
     case WindowKind::Button:
         break; // themed buttons draw their own face
     default: {
         QPainter painter(widget);
-        painter.fillRect(widget->rect(), toQColor(brush->color));
-        setPaletteColor(widget, QPalette::WindowText, toQColor(context.textColor), false);
+        painter.fillRect(widget->rect(), toQColor(paint.brush));
+        setPaletteColor(widget, QPalette::WindowText, toQColor(paint.text), false);
         break;
     }
     }
-}
-
-QString displayText(const std::u16string& text, bool prefix) {
-    std::u16string shown;
-    shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        if (prefix && c == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&')
-                shown += text[++i];
-            continue;
-        }
-        shown += c;
-    }
-    return QString::fromStdU16String(shown);
+    return paint;
 }
 
 void DialogWidget::paintEvent(QPaintEvent*) {
-    if (!isLiveWindow(hwnd))
+    if (!host().isLiveWindow(hwnd))
         return;
     ++hwnd->paints;
     hwnd->invalidated = false;
     QPainter painter(this);
-    hwnd->painter = &painter;
-    SendMessageW(hwnd, WM_PAINT, 0, 0);
-    if (isLiveWindow(hwnd))
+    hwnd->painter = reinterpret_cast<NativePainter*>(&painter);
+    host().sendMessage(hwnd, WM_PAINT, 0, 0);
+    if (host().isLiveWindow(hwnd))
         hwnd->painter = nullptr;
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
     // The close box is the system command Close; the dialog decides what it means.
     event->ignore();
-    if (isLiveWindow(hwnd))
-        PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (host().isLiveWindow(hwnd))
+        host().postMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
-    if (!isLiveWindow(hwnd))
+    if (!host().isLiveWindow(hwnd))
         return;
     const QPoint at = event->globalPos();
-    SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
-                 MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+    host().sendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                       MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
 }
 
 void LabelWidget::paintEvent(QPaintEvent* event) {
-    prepareControlPaint(hwnd, this);
-    if (isLiveWindow(hwnd) && !hwnd->lastColors.transparentText && !text().isEmpty()) {
+    const ControlPaint paint = prepareControlPaint(hwnd, this);
+    if (paint.live && !hwnd->lastColors.transparentText && !text().isEmpty()) {
         QPainter painter(this);
         const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
         painter.fillRect(fontMetrics().boundingRect(contentsRect(), flags, text()),
@@ -140,11 +85,11 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
 }
 
 void FrameWidget::paintEvent(QPaintEvent*) {
-    if (isLiveWindow(hwnd))
+    if (host().isLiveWindow(hwnd))
         ++hwnd->paints;
     QPainter painter(this);
     if (m_type == SS_WHITERECT) {
-        painter.fillRect(rect(), toQColor(GetSysColor(COLOR_WINDOW)));
+        painter.fillRect(rect(), toQColor(systemColor(COLOR_WINDOW)));
     } else if (m_type == SS_ETCHEDHORZ) {
         painter.setPen(QColor(160, 160, 160));
         painter.drawLine(0, 0, width() - 1, 0);
@@ -154,7 +99,7 @@ void FrameWidget::paintEvent(QPaintEvent*) {
 }
 
 int ProgressWidget::fillWidth() const {
-    if (!isLiveWindow(hwnd))
+    if (!host().isLiveWindow(hwnd))
         return 0;
     const WindowData& bar = hwnd->data;
     const long long inner = std::max(0, width() - 2);
@@ -173,7 +118,7 @@ void ProgressWidget::repaintIfMoved() {
 }
 
 void ProgressWidget::paintEvent(QPaintEvent*) {
-    if (isLiveWindow(hwnd))
+    if (host().isLiveWindow(hwnd))
         ++hwnd->paints;
     QPainter painter(this);
     painter.setPen(QColor(188, 188, 188));
@@ -187,8 +132,9 @@ void ProgressWidget::paintEvent(QPaintEvent*) {
 QIcon ListWidget::iconFor(int image) const {
     if (!smallImages)
         return {};
-    if (image >= 0 && image < static_cast<int>(smallImages->images.size()))
-        return QIcon(smallImages->images[image]);
+    const auto* pixels = static_cast<const ImageListObject*>(smallImages->images.get());
+    if (pixels != nullptr && image >= 0 && image < static_cast<int>(pixels->images.size()))
+        return QIcon(pixels->images[static_cast<std::size_t>(image)]);
     // Items without an image keep the image's room, so texts line up.
     QPixmap blank(smallImages->cx, smallImages->cy);
     blank.fill(Qt::transparent);
@@ -205,7 +151,7 @@ void ListWidget::refreshImages() {
 }
 
 void ListWidget::paintEvent(QPaintEvent* event) {
-    if (isLiveWindow(hwnd)) {
+    if (host().isLiveWindow(hwnd)) {
         ++hwnd->paints;
         hwnd->invalidated = false;
     }

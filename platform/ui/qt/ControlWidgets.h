@@ -1,9 +1,9 @@
 #pragma once
-// Inside the framework: the Qt widgets behind dialogs and controls. Each counts its paints, and a
+// Inside the window backend: the Qt widgets behind dialogs and controls. Each counts its paints, and a
 // control asks its dialog for its colours (WM_CTLCOLORxxx) before it paints, as the platform's
 // controls do.
 
-#include "platform/ui/qt/WindowObject.h"
+#include "platform/ui/qt/Widgets.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,11 +17,9 @@ namespace platform::ui {
 
 struct ImageListData;
 
-// Sends the colour message of a control to its dialog and applies the answer to painter's widget.
-void prepareControlPaint(HWND hwnd, QWidget* widget);
-
-// The text a control shows for its window text: "&" marks a mnemonic (hidden), "&&" is an "&".
-QString displayText(const std::u16string& text, bool prefix);
+// Has the framework send the colour message of a control to its dialog, and applies the answer to
+// the control's widget.
+ControlPaint prepareControlPaint(HWND hwnd, QWidget* widget);
 
 // The face of a dialog: its painting goes through WM_PAINT, its close box and right click become
 // the platform's system commands.
@@ -101,8 +99,7 @@ public:
     explicit ListWidget(QWidget* parent) : QTreeWidget(parent) {}
     HWND hwnd = nullptr;
     std::shared_ptr<ImageListData> smallImages;
-    void* smallImageList = nullptr; // the CImageList given, for GetImageList
-    int columns = 0;                // columns inserted so far
+    int columns = 0; // columns inserted so far
     void refreshImages();
     QIcon iconFor(int image) const;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Inside the framework: the platform's virtual-key codes and Qt's keys.
+// Inside the window backend: the platform's virtual-key codes and Qt's keys.
 
 #include "platform/ui/WinUser.h"
 

@@ -1,7 +1,5 @@
 #include "platform/ui/qt/PaintPacer.h"
 
-#include "platform/kernel/IdleWork.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -27,7 +25,9 @@ Pacer& pacer() {
     return p;
 }
 
-std::optional<std::chrono::milliseconds> idleWork(bool longWait) {
+} // namespace
+
+std::optional<std::chrono::milliseconds> paceIdleWork(bool longWait) {
     if (pacer().heldBack.empty())
         return std::nullopt;
     const auto since = Clock::now() - pacer().lastPaint;
@@ -37,8 +37,6 @@ std::optional<std::chrono::milliseconds> idleWork(bool longWait) {
     }
     return std::chrono::ceil<std::chrono::milliseconds>(kFrame - since);
 }
-
-} // namespace
 
 void paintSoon(QWidget* marked) {
     auto& held = pacer().heldBack;
@@ -58,10 +56,6 @@ void paintHeldBack() {
     for (const auto& window : windows)
         if (window && window->isVisible())
             QCoreApplication::sendPostedEvents(window.data(), QEvent::UpdateRequest);
-}
-
-void installPaintPacer() {
-    platform::setIdleWork(idleWork);
 }
 
 } // namespace platform::ui

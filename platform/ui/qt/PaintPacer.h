@@ -1,5 +1,5 @@
 #pragma once
-// Inside the framework: the paints a program asks for at once (a new window text, UpdateData,
+// Inside the window backend: the paints a program asks for at once (a new window text, UpdateData,
 // RedrawWindow with RDW_UPDATENOW, a moving progress bar). Painting each of them at once made a
 // burst of changes cost a paint and a flush of the window each, so they are paced: the windows
 // paint at most once per frame (1/60 s), and what a frame held back is painted by the next change
@@ -7,6 +7,9 @@
 // so the screen always ends up showing the last state.
 
 #include <QWidget>
+
+#include <chrono>
+#include <optional>
 
 namespace platform::ui {
 
@@ -17,7 +20,7 @@ void paintSoon(QWidget* marked);
 // Paints what is held back, now.
 void paintHeldBack();
 
-// Makes the thread's waits paint what is held back (once per application).
-void installPaintPacer();
+// The thread's idle work (platform/kernel/IdleWork.h): paints what is held back when it is due.
+std::optional<std::chrono::milliseconds> paceIdleWork(bool longWait);
 
 } // namespace platform::ui

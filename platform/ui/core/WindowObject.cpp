@@ -1,13 +1,13 @@
-#include "platform/ui/qt/WindowObject.h"
+#include "platform/ui/core/WindowObject.h"
 
 #include "platform/base/LiveObjects.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
-#include "platform/ui/qt/MessageLoop.h"
-
-#include <unordered_map>
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/MessageLoop.h"
+#include "platform/ui/core/WindowBackend.h"
 
 namespace platform::ui {
 
@@ -15,7 +15,6 @@ namespace {
 
 struct Registry {
     platform::LiveObjects<HWND__> live;
-    std::unordered_map<const QWidget*, HWND> byWidget;
     HWND dataFocus = nullptr;
 };
 
@@ -32,8 +31,6 @@ void forget(HWND hwnd) {
         hwnd->attached->m_hWnd = nullptr;
     if (hwnd->generic)
         hwnd->generic->m_hWnd = nullptr;
-    if (hwnd->widget)
-        registry().byWidget.erase(hwnd->widget.data());
     if (registry().dataFocus == hwnd)
         registry().dataFocus = nullptr;
     registry().live.remove(hwnd);
@@ -47,48 +44,31 @@ void release(HWND hwnd) {
 
 } // namespace
 
-HWND registerWindow(WindowKind kind, QWidget* widget, HWND parent) {
+HWND registerWindow(WindowKind kind, HWND parent) {
     auto* hwnd = new HWND__{};
     hwnd->kind = kind;
     hwnd->parent = parent;
     registry().live.add(hwnd);
-    setWidget(hwnd, widget);
     if (parent != nullptr && !hwnd->isTopLevel())
         parent->children.push_back(hwnd);
     return hwnd;
 }
 
-void setWidget(HWND hwnd, QWidget* widget) {
-    hwnd->widget = widget;
-    if (widget != nullptr)
-        registry().byWidget[widget] = hwnd;
-}
-
 void destroyWindow(HWND hwnd) {
     if (!isLiveWindow(hwnd))
         return;
-    QWidget* widget = hwnd->widget.data();
     if (hwnd->parent != nullptr && !hwnd->isTopLevel())
         std::erase(hwnd->parent->children, hwnd);
     forget(hwnd);
     // The widget goes first: its children are the controls' widgets, and a pending paint must not
     // find a window object that is gone.
-    delete widget;
+    if (hwnd->widget != nullptr)
+        loadedBackend()->destroyWidget(hwnd);
     release(hwnd);
 }
 
 bool isLiveWindow(HWND hwnd) {
     return hwnd != nullptr && registry().live.contains(hwnd);
-}
-
-HWND windowOfWidget(const QWidget* widget) {
-    const auto& byWidget = registry().byWidget;
-    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        const auto it = byWidget.find(w);
-        if (it != byWidget.end())
-            return it->second;
-    }
-    return nullptr;
 }
 
 CWnd* wrapperOf(HWND hwnd) {
@@ -101,12 +81,6 @@ CWnd* wrapperOf(HWND hwnd) {
     return hwnd->generic.get();
 }
 
-HWND topLevelOf(HWND hwnd) {
-    while (hwnd != nullptr && !hwnd->isTopLevel())
-        hwnd = hwnd->parent;
-    return hwnd;
-}
-
 HWND childById(HWND dialog, int nID) {
     if (!isLiveWindow(dialog))
         return nullptr;
@@ -116,11 +90,11 @@ HWND childById(HWND dialog, int nID) {
     return nullptr;
 }
 
-void focusWindow(HWND hwnd, Qt::FocusReason reason) {
+void focusWindow(HWND hwnd, FocusReason reason) {
     if (!isLiveWindow(hwnd))
         return;
     if (hwnd->widget)
-        hwnd->widget->setFocus(reason);
+        loadedBackend()->setFocus(hwnd, reason);
     else
         registry().dataFocus = hwnd;
 }
@@ -143,13 +117,13 @@ bool allHave(HWND hwnd, DWORD bit, bool set) {
 bool windowEnabled(HWND hwnd) {
     if (!isLiveWindow(hwnd))
         return false;
-    return hwnd->widget ? hwnd->widget->isEnabled() : allHave(hwnd, WS_DISABLED, false);
+    return hwnd->widget ? loadedBackend()->isEnabled(hwnd) : allHave(hwnd, WS_DISABLED, false);
 }
 
 bool windowVisible(HWND hwnd) {
     if (!isLiveWindow(hwnd))
         return false;
-    return hwnd->widget ? hwnd->widget->isVisible() : allHave(hwnd, WS_VISIBLE, true);
+    return hwnd->widget ? loadedBackend()->isVisible(hwnd) : allHave(hwnd, WS_VISIBLE, true);
 }
 
 RECT mapDialogRect(RECT units, SIZE base) {

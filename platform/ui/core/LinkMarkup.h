@@ -2,8 +2,6 @@
 // Inside the framework: the markup of a link control's text. "<a ...>" opens a link (its href and
 // id attributes are kept), "</a>" closes it; everything else is plain text.
 
-#include <QString>
-
 #include <string>
 #include <vector>
 
@@ -22,7 +20,7 @@ std::vector<LinkPart> parseLinkMarkup(const std::u16string& markup);
 // The text without markup.
 std::u16string linkDisplayText(const std::u16string& markup);
 
-// Rich text for a Qt label: link i becomes an anchor with the address "#i".
-QString linkRichText(const std::u16string& markup);
+// Rich text for the backend's label: link i becomes an anchor with the address "#i".
+std::u16string linkRichText(const std::u16string& markup);
 
 } // namespace platform::ui

@@ -1,15 +1,11 @@
 #pragma once
-// Inside the framework: the object behind a window handle. Each window is one Qt widget plus the
-// platform's facts about it (kind, id, styles, wrapper object, paint statistics); a window of the
-// windowless backend has no widget and holds the state a widget would hold itself (WindowData).
-// Private to platform/ui; Qt types never leave this folder.
+// Inside the framework: the object behind a window handle. Each window is the platform's facts
+// about it (kind, id, styles, wrapper object, paint statistics) plus, when a display is open, the
+// window backend's widget; a window of the windowless backend has no widget and holds the state a
+// widget would hold itself (WindowData). Private to platform/ui.
 
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/WinGdi.h"
-
-#include <QPainter>
-#include <QPointer>
-#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -22,6 +18,10 @@ class CMenu;
 class CDC;
 
 namespace platform::ui {
+
+struct NativeWidget;
+struct NativePainter;
+enum class FocusReason;
 
 enum class WindowKind { Dialog, MessageBox, Static, Button, CheckBox, Edit, ListView, Progress, Link };
 
@@ -42,15 +42,15 @@ struct WindowData {
     };
     std::vector<Item> items;
     std::vector<int> columnWidths;
-    void* smallImageList = nullptr; // the CImageList given, for GetImageList
+    void* smallImageList = nullptr; // a list view's CImageList given, for GetImageList (both backends)
 };
 
 } // namespace platform::ui
 
 struct HWND__ {
     platform::ui::WindowKind kind;
-    QPointer<QWidget> widget;
-    HWND parent = nullptr; // the dialog of a control; the owner of a top-level window
+    platform::ui::NativeWidget* widget = nullptr; // the backend's; null in the windowless backend
+    HWND parent = nullptr;                        // the dialog of a control; the owner of a top-level window
     std::vector<HWND> children;
     int id = 0;
     DWORD style = 0;
@@ -73,9 +73,9 @@ struct HWND__ {
     int paints = 0;
     bool invalidated = false;
     platform::testing::PaintedColors lastColors{0, 0, false};
-    std::u16string paintedText;      // the window text at the last paint of a control
-    COLORREF lastTextBackground = 0; // the background of text cells in the opaque mode
-    QPainter* painter = nullptr;     // while the window's paint runs
+    std::u16string paintedText;                     // the window text at the last paint of a control
+    COLORREF lastTextBackground = 0;                // the background of text cells in the opaque mode
+    platform::ui::NativePainter* painter = nullptr; // while the window's paint runs
 
     platform::ui::WindowData data;
 
@@ -86,10 +86,9 @@ struct HWND__ {
 
 namespace platform::ui {
 
-// A new window handle for widget (which may follow with setWidget); the framework owns it until
+// A new window handle without a widget (the backend's may follow); the framework owns it until
 // destroyWindow.
-HWND registerWindow(WindowKind kind, QWidget* widget, HWND parent);
-void setWidget(HWND hwnd, QWidget* widget);
+HWND registerWindow(WindowKind kind, HWND parent);
 
 // Destroys a window, its children and its widget; queued messages for them are dropped and the
 // wrappers detached.
@@ -98,21 +97,22 @@ void destroyWindow(HWND hwnd);
 // Whether hwnd names a live window.
 bool isLiveWindow(HWND hwnd);
 
-// The window of a widget or of the nearest ancestor widget that has one.
-HWND windowOfWidget(const QWidget* widget);
-
 // The wrapper that receives the window's messages.
 CWnd* wrapperOf(HWND hwnd);
 
 // The top-level window of hwnd (itself for a dialog).
-HWND topLevelOf(HWND hwnd);
+inline HWND topLevelOf(HWND hwnd) {
+    while (hwnd != nullptr && !hwnd->isTopLevel())
+        hwnd = hwnd->parent;
+    return hwnd;
+}
 
 // The child control nID of a dialog, or null.
 HWND childById(HWND dialog, int nID);
 
-// The widget of a live window, or null.
-inline QWidget* widgetOf(HWND hwnd) {
-    return isLiveWindow(hwnd) ? hwnd->widget.data() : nullptr;
+// Whether hwnd is a live window with a widget of the backend.
+inline bool hasWidget(HWND hwnd) {
+    return isLiveWindow(hwnd) && hwnd->widget != nullptr;
 }
 
 // Whether a live window is enabled, and shown: as its widget is, or (without one) by its style and
@@ -121,7 +121,7 @@ bool windowEnabled(HWND hwnd);
 bool windowVisible(HWND hwnd);
 
 // Gives hwnd the keyboard focus; a window without a widget is only remembered as focused.
-void focusWindow(HWND hwnd, Qt::FocusReason reason);
+void focusWindow(HWND hwnd, FocusReason reason);
 // The window without a widget that has the focus, or null.
 HWND dataFocus();
 

@@ -1,4 +1,4 @@
-#include "platform/ui/qt/ImageSize.h"
+#include "platform/ui/core/ImageSize.h"
 
 #include <algorithm>
 #include <cstdint>

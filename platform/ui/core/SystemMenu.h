@@ -3,7 +3,7 @@
 // appended), offered on Alt+Space and on a right click on the dialog face.
 
 #include "platform/ui/UiTesting.h"
-#include "platform/ui/qt/WindowObject.h"
+#include "platform/ui/core/WindowObject.h"
 
 #include <functional>
 

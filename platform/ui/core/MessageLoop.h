@@ -1,22 +1,14 @@
 #pragma once
 // Inside the framework: the thread's message queue and the modal loop. Key input of framework
-// dialogs does not go to the widgets directly: it becomes a key message in the queue, the modal
-// loop offers it to PreTranslateMessage and only then dispatches it back to the widget.
+// dialogs does not go to the widgets directly: the backend turns it into a key message in the
+// queue, the modal loop offers it to PreTranslateMessage and only then dispatches it back to the
+// widget.
 
-#include "platform/ui/WinUser.h"
-
-#include <QKeyEvent>
+#include "platform/ui/core/WindowBackend.h"
 
 #include <functional>
-#include <memory>
 
 namespace platform::ui {
-
-struct QueuedMessage {
-    MSG msg;
-    std::shared_ptr<const QKeyEvent> native; // the key event a key message came from, if any
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-};
 
 // Appends a message to the queue and wakes a waiting loop.
 void postMessage(QueuedMessage message);
@@ -27,9 +19,9 @@ void wakeLoop();
 // Drops the queued messages of a window that is being destroyed.
 void dropMessagesFor(HWND hwnd);
 
-// Takes messages and Qt events until ended() holds; false when the test deadline ended the loop.
-// In the windowless backend the queue is the only source of work: a loop that finds it empty
-// before ended() holds would wait forever, so it ends at once as the deadline would end it.
+// Takes messages and the backend's events until ended() holds; false when the test deadline ended
+// the loop. In the windowless backend the queue is the only source of work: a loop that finds it
+// empty before ended() holds would wait forever, so it ends at once as the deadline would end it.
 bool runModalLoop(HWND window, const std::function<bool()>& ended);
 
 // The application's own loop (CWinApp::Run): until PostQuitMessage, or (windowless) until the
@@ -37,20 +29,11 @@ bool runModalLoop(HWND window, const std::function<bool()>& ended);
 int runApplicationLoop();
 void postQuit(int exitCode);
 
-// The queued message being dispatched now, or null.
-const QueuedMessage* currentDispatch();
-
-// The modifiers held at the message taken last.
-Qt::KeyboardModifiers currentKeyModifiers();
+// The modifiers held at the message taken last (KeyModifiers).
+unsigned currentKeyModifiers();
 
 // Delivers a key message to the window's widget as the platform's default handling does.
 void deliverKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Sends a Qt event to a widget of a framework dialog without turning it into a message again.
-bool sendDirect(QObject* receiver, QEvent* event);
-
-// Routes the key input of framework dialogs into the queue.
-void installInputFilter();
 
 // Shows a top-level window and waits (bounded) until it is on screen and painted; a window
 // without a widget only becomes visible.

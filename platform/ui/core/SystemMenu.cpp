@@ -1,11 +1,9 @@
-#include "platform/ui/qt/SystemMenu.h"
+#include "platform/ui/core/SystemMenu.h"
 
 #include "platform/ui/Menu.h"
-#include "platform/ui/qt/DefaultProc.h"
-#include "platform/ui/qt/GdiObjects.h"
-
-#include <QCoreApplication>
-#include <QMenu>
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/DefaultProc.h"
+#include "platform/ui/core/GdiObjects.h"
 
 namespace platform::ui {
 
@@ -19,7 +17,9 @@ std::function<UINT(HWND, const std::vector<platform::testing::MenuChoice>&)>& ch
 std::unique_ptr<CMenu> defaultSystemMenu() {
     auto menu = std::make_unique<CMenu>();
     menu->CreatePopupMenu();
-    const std::u16string close = QCoreApplication::translate("QPlatformTheme", "Close").toStdU16String();
+    // The toolkit's own word where it is loaded; without it there are no translations.
+    WindowBackend* backend = loadedBackend();
+    const std::u16string close = backend != nullptr ? backend->closeCaption() : u"Close";
     menu->AppendMenu(MF_STRING, SC_CLOSE, (u"&" + close + u"\tAlt+F4").c_str());
     return menu;
 }
@@ -46,7 +46,7 @@ CMenu* systemMenuOf(HWND hwnd, bool revert) {
     return hwnd->systemMenu.get();
 }
 
-void showSystemMenu(HWND hwnd, QPoint at) {
+void showSystemMenu(HWND hwnd, POINT at) {
     CMenu* menu = systemMenuOf(hwnd, false);
     if (menu == nullptr || menu->m_hMenu == nullptr)
         return;
@@ -56,19 +56,8 @@ void showSystemMenu(HWND hwnd, QPoint at) {
     if (chooser()) {
         const auto choose = chooser();
         chosen = choose(hwnd, choices);
-    } else if (widgetOf(hwnd) != nullptr) {
-        QMenu popup(widgetOf(hwnd));
-        for (const auto& choice : choices) {
-            if (choice.id == 0) {
-                popup.addSeparator();
-                continue;
-            }
-            QAction* action = popup.addAction(QString::fromStdU16String(choice.text));
-            action->setEnabled(choice.enabled);
-            action->setData(choice.id);
-        }
-        if (QAction* picked = popup.exec(at))
-            chosen = picked->data().toUInt();
+    } else if (hasWidget(hwnd)) {
+        chosen = loadedBackend()->popupMenu(hwnd, choices, at);
     }
     // The command arrives through the queue, as the platform's menus post it.
     if (chosen != 0 && isLiveWindow(hwnd))

@@ -1,6 +1,9 @@
-#include "platform/ui/qt/LinkMarkup.h"
+#include "platform/ui/core/LinkMarkup.h"
 
 #include "platform/base/CaseCompare.h"
+#include "platform/base/WideString.h"
+
+#include <string>
 
 namespace platform::ui {
 
@@ -78,13 +81,52 @@ std::u16string linkDisplayText(const std::u16string& markup) {
     return text;
 }
 
-QString linkRichText(const std::u16string& markup) {
-    QString html;
+namespace {
+
+// The text as HTML shows it: markup characters escaped, line ends as line breaks.
+std::u16string htmlText(const std::u16string& text) {
+    std::u16string html;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+        case u'<':
+            html += u"&lt;";
+            break;
+        case u'>':
+            html += u"&gt;";
+            break;
+        case u'&':
+            html += u"&amp;";
+            break;
+        case u'"':
+            html += u"&quot;";
+            break;
+        case u'\r':
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                html += u"<br>";
+                ++i;
+            } else {
+                html += u'\r';
+            }
+            break;
+        case u'\n':
+            html += u"<br>";
+            break;
+        default:
+            html += text[i];
+        }
+    }
+    return html;
+}
+
+} // namespace
+
+std::u16string linkRichText(const std::u16string& markup) {
+    std::u16string html;
     for (const auto& part : parseLinkMarkup(markup)) {
-        QString text = QString::fromStdU16String(part.text).toHtmlEscaped();
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\n', QStringLiteral("<br>"));
+        const std::u16string text = htmlText(part.text);
         if (part.isLink)
-            html += QStringLiteral("<a href=\"#%1\">%2</a>").arg(part.linkIndex).arg(text);
+            html +=
+                u"<a href=\"#" + platform::toWide(std::to_string(part.linkIndex)) + u"\">" + text + u"</a>";
         else
             html += text;
     }

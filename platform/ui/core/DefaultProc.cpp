@@ -1,15 +1,11 @@
-#include "platform/ui/qt/DefaultProc.h"
+#include "platform/ui/core/DefaultProc.h"
 
 #include "platform/ui/Dc.h"
-#include "platform/ui/qt/ControlWidgets.h"
-#include "platform/ui/qt/GdiObjects.h"
-#include "platform/ui/qt/LinkMarkup.h"
-#include "platform/ui/qt/MessageLoop.h"
-#include "platform/ui/qt/MessageWindow.h"
-#include "platform/ui/qt/PaintPacer.h"
-
-#include <QAbstractButton>
-#include <QLineEdit>
+#include "platform/ui/core/Application.h"
+#include "platform/ui/core/GdiObjects.h"
+#include "platform/ui/core/LinkMarkup.h"
+#include "platform/ui/core/MessageLoop.h"
+#include "platform/ui/core/MessageWindow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +13,10 @@
 namespace platform::ui {
 
 namespace {
+
+WindowBackend& backend() {
+    return *loadedBackend();
+}
 
 // Fills the face of a dialog with the brush its WM_CTLCOLORDLG answer gives.
 void eraseFace(HWND hwnd, HDC__* dc) {
@@ -30,8 +30,8 @@ void eraseFace(HWND hwnd, HDC__* dc) {
         hwnd, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(hwnd)));
     if (!isLiveGdiObject(brush))
         brush = defaultColorAnswer(WM_CTLCOLORDLG, &context);
-    if (QWidget* widget = widgetOf(hwnd))
-        dc->painter->fillRect(widget->rect(), toQColor(brush->color));
+    if (hasWidget(hwnd))
+        backend().fillClient(hwnd, dc->painter, brush->color);
 }
 
 LRESULT paintDialog(HWND hwnd) {
@@ -46,26 +46,26 @@ LRESULT paintDialog(HWND hwnd) {
 }
 
 void systemCommand(HWND hwnd, WPARAM command) {
-    QWidget* widget = widgetOf(hwnd);
+    const bool widget = hasWidget(hwnd);
     switch (command & 0xFFF0) {
     case SC_CLOSE:
         SendMessageW(hwnd, WM_CLOSE, 0, 0);
         break;
     case SC_KEYMENU:
-        if (widget != nullptr)
-            showSystemMenu(hwnd, widget->mapToGlobal(QPoint(0, 0)));
+        if (widget)
+            showSystemMenu(hwnd, backend().screenOrigin(hwnd));
         break;
     case SC_MINIMIZE:
-        if (widget != nullptr)
-            widget->showMinimized();
+        if (widget)
+            backend().showWindow(hwnd, SW_MINIMIZE);
         break;
     case SC_MAXIMIZE:
-        if (widget != nullptr && (hwnd->style & WS_MAXIMIZEBOX))
-            widget->showMaximized();
+        if (widget && (hwnd->style & WS_MAXIMIZEBOX))
+            backend().showWindow(hwnd, SW_SHOWMAXIMIZED);
         break;
     case SC_RESTORE:
-        if (widget != nullptr)
-            widget->showNormal();
+        if (widget)
+            backend().showWindow(hwnd, SW_RESTORE);
         break;
     default:
         break; // moving and sizing belong to the window manager
@@ -99,12 +99,15 @@ LRESULT keyDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// The window text as the window shows it: what an edit holds, else the text as set.
+std::u16string currentText(HWND hwnd) {
+    return hwnd->kind == WindowKind::Edit && hwnd->widget ? backend().editText(hwnd) : hwnd->text;
+}
+
 LRESULT copyText(HWND hwnd, WPARAM capacity, LPARAM buffer) {
     if (buffer == 0 || capacity == 0)
         return 0;
-    const std::u16string text = hwnd->kind == WindowKind::Edit && hwnd->widget
-                                    ? static_cast<QLineEdit*>(hwnd->widget.data())->text().toStdU16String()
-                                    : hwnd->text;
+    const std::u16string text = currentText(hwnd);
     const std::size_t n = std::min<std::size_t>(text.size(), capacity - 1);
     auto* out = reinterpret_cast<WCHAR*>(buffer);
     std::copy_n(text.data(), n, out);
@@ -116,16 +119,72 @@ LRESULT setIcon(HWND hwnd, WPARAM which, LPARAM icon) {
     HICON& slot = which == ICON_BIG ? hwnd->bigIcon : hwnd->smallIcon;
     HICON previous = slot;
     slot = reinterpret_cast<HICON>(icon);
-    QWidget* widget = widgetOf(hwnd);
-    if (widget == nullptr)
-        return reinterpret_cast<LRESULT>(previous);
-    QIcon combined;
-    for (HICON h : {hwnd->bigIcon, hwnd->smallIcon})
-        if (h != nullptr)
-            for (const QSize& size : h->icon.availableSizes())
-                combined.addPixmap(h->icon.pixmap(size));
-    widget->setWindowIcon(combined);
+    if (hasWidget(hwnd))
+        backend().setWindowIcon(hwnd);
     return reinterpret_cast<LRESULT>(previous);
+}
+
+// The colour message a control sends while it paints, 0 for controls that draw themselves.
+UINT colorMessageOf(HWND hwnd) {
+    switch (hwnd->kind) {
+    case WindowKind::Button:
+        return WM_CTLCOLORBTN;
+    case WindowKind::Edit:
+        // Read-only and disabled edits paint as statics.
+        return (windowEnabled(hwnd) && (hwnd->style & ES_READONLY) == 0) ? WM_CTLCOLOREDIT
+                                                                         : WM_CTLCOLORSTATIC;
+    case WindowKind::Static:
+    case WindowKind::CheckBox:
+    case WindowKind::Link:
+        return WM_CTLCOLORSTATIC;
+    default:
+        return 0;
+    }
+}
+
+// The text a control shows for its window text: "&" marks a mnemonic (hidden), "&&" is an "&".
+std::u16string displayText(const std::u16string& text, bool prefix) {
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        if (prefix && c == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&')
+                shown += text[++i];
+            continue;
+        }
+        shown += c;
+    }
+    return shown;
+}
+
+// What the widget of hwnd's kind shows for text: a caption, a label or button text, a link's
+// rich text. Nothing for the kinds that show no text.
+bool shownText(HWND hwnd, const std::u16string& text, std::u16string& shown) {
+    switch (hwnd->kind) {
+    case WindowKind::Dialog:
+    case WindowKind::MessageBox:
+    case WindowKind::Edit:
+        shown = text;
+        return true;
+    case WindowKind::Static:
+        shown = displayText(text, (hwnd->style & SS_NOPREFIX) == 0);
+        return true;
+    case WindowKind::Button:
+    case WindowKind::CheckBox: {
+        // "&" marks are not shortcuts here: the dialog's keyboard handling owns the keys.
+        for (char16_t c : displayText(text, true))
+            shown += c == u'&' ? std::u16string(u"&&") : std::u16string(1, c);
+        return true;
+    }
+    case WindowKind::Link:
+        shown = linkRichText(text);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -140,6 +199,35 @@ HBRUSH defaultColorAnswer(UINT message, HDC__* dc) {
     return GetSysColorBrush(face);
 }
 
+ControlPaint prepareControlPaint(HWND hwnd) {
+    ControlPaint paint;
+    if (!isLiveWindow(hwnd))
+        return paint;
+    paint.live = true;
+    ++hwnd->paints;
+    hwnd->invalidated = false;
+    hwnd->paintedText = hwnd->text;
+    const UINT message = colorMessageOf(hwnd);
+    if (message == 0 || hwnd->parent == nullptr)
+        return paint;
+
+    HDC__ context;
+    CDC dc;
+    dc.m_hDC = &context;
+    context.wrapper = &dc;
+    context.hwnd = hwnd;
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        hwnd->parent, message, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(hwnd)));
+    if (!isLiveGdiObject(brush))
+        brush = defaultColorAnswer(message, &context);
+    hwnd->lastColors = {context.textColor, brush->color, context.bkMode == TRANSPARENT};
+    hwnd->lastTextBackground = context.bkColor;
+    paint.colored = true;
+    paint.text = context.textColor;
+    paint.brush = brush->color;
+    return paint;
+}
+
 LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!isLiveWindow(hwnd))
         return 0;
@@ -151,11 +239,8 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_GETTEXT:
         return copyText(hwnd, wParam, lParam);
-    case WM_GETTEXTLENGTH: {
-        if (hwnd->kind == WindowKind::Edit && hwnd->widget)
-            return static_cast<QLineEdit*>(hwnd->widget.data())->text().size();
-        return static_cast<LRESULT>(hwnd->text.size());
-    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(currentText(hwnd).size());
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -182,7 +267,7 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return SendMessageW(hwnd->parent, WM_CONTEXTMENU, wParam, lParam);
         if (hwnd->style & WS_SYSMENU)
             showSystemMenu(hwnd,
-                           QPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+                           POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -200,13 +285,13 @@ LRESULT defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return BST_UNCHECKED;
         if (!hwnd->widget)
             return hwnd->data.check;
-        return static_cast<QAbstractButton*>(hwnd->widget.data())->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+        return backend().isChecked(hwnd) ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
         if (hwnd->kind != WindowKind::CheckBox)
             return 0;
         hwnd->data.check = wParam == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
         if (hwnd->widget) {
-            static_cast<QAbstractButton*>(hwnd->widget.data())->setChecked(wParam == BST_CHECKED);
+            backend().setChecked(hwnd, wParam == BST_CHECKED);
             repaintNow(hwnd);
         }
         return 0;
@@ -221,46 +306,23 @@ void setWindowText(HWND hwnd, const std::u16string& text) {
     if (!isLiveWindow(hwnd))
         return;
     // A label that keeps its text looks the same: painting it again would only cost time.
-    if (hwnd->kind == WindowKind::Static && hwnd->text == text && hwnd->widget && hwnd->widget->isVisible())
+    if (hwnd->kind == WindowKind::Static && hwnd->text == text && hwnd->widget && backend().isVisible(hwnd))
         return;
     hwnd->text = text;
-    QWidget* widget = hwnd->widget.data();
-    if (widget == nullptr)
+    if (hwnd->widget == nullptr)
         return;
-    const QString plain = QString::fromStdU16String(text);
-    switch (hwnd->kind) {
-    case WindowKind::Dialog:
-    case WindowKind::MessageBox:
-        widget->setWindowTitle(plain);
-        return;
-    case WindowKind::Static:
-        if (auto* label = dynamic_cast<LabelWidget*>(widget))
-            label->setText(displayText(text, (hwnd->style & SS_NOPREFIX) == 0));
-        break;
-    case WindowKind::Button:
-    case WindowKind::CheckBox: {
-        // "&" marks are not shortcuts here: the dialog's keyboard handling owns the keys.
-        QString shown = displayText(text, true);
-        static_cast<QAbstractButton*>(widget)->setText(shown.replace(u'&', QStringLiteral("&&")));
-        break;
-    }
-    case WindowKind::Edit:
-        static_cast<QLineEdit*>(widget)->setText(plain);
-        break;
-    case WindowKind::Link:
-        static_cast<QLabel*>(widget)->setText(linkRichText(text));
-        break;
-    default:
-        break;
-    }
-    repaintNow(hwnd);
+    std::u16string shown;
+    if (shownText(hwnd, text, shown))
+        backend().setText(hwnd, shown);
+    if (!hwnd->isTopLevel())
+        repaintNow(hwnd);
 }
 
 void clickButton(HWND hwnd) {
     if (!isLiveWindow(hwnd) || (hwnd->kind != WindowKind::Button && hwnd->kind != WindowKind::CheckBox))
         return;
     if (hwnd->widget) {
-        static_cast<QAbstractButton*>(hwnd->widget.data())->click();
+        backend().click(hwnd);
         return;
     }
     // As the widget's click: nothing while disabled, an automatic box toggles, the dialog is told.
@@ -291,57 +353,18 @@ void clickLink(HWND hwnd, int iLink) {
     SendMessageW(hwnd->parent, WM_NOTIFY, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&notice));
 }
 
-void repaintNow(HWND hwnd) {
-    QWidget* widget = widgetOf(hwnd);
-    if (widget == nullptr)
-        return;
-    invalidate(hwnd);
-    if (widget->isVisible())
-        paintSoon(widget);
-}
-
-void invalidate(HWND hwnd) {
-    QWidget* widget = widgetOf(hwnd);
-    if (widget == nullptr)
+void repaintNow(HWND hwnd, const RECT* area) {
+    if (!hasWidget(hwnd))
         return;
     hwnd->invalidated = true;
-    widget->update();
-    if (auto* list = dynamic_cast<ListWidget*>(widget))
-        list->viewport()->update();
+    backend().repaintNow(hwnd, area);
 }
 
-namespace {
-
-// The widget that paints a part of the client area, and that part in its coordinates: a list's
-// items lie in its viewport, inside the border and below the header.
-QWidget* painterOf(HWND hwnd, QRect& area) {
-    QWidget* widget = widgetOf(hwnd);
-    if (auto* list = dynamic_cast<ListWidget*>(widget)) {
-        area.translate(list->contentsRect().topLeft() - list->viewport()->geometry().topLeft());
-        return list->viewport();
-    }
-    return widget;
-}
-
-} // namespace
-
-void repaintNow(HWND hwnd, const QRect& client) {
-    QRect area = client;
-    QWidget* widget = painterOf(hwnd, area);
-    if (widget == nullptr)
-        return;
-    invalidate(hwnd, client);
-    if (widget->isVisible())
-        paintSoon(widget);
-}
-
-void invalidate(HWND hwnd, const QRect& client) {
-    QRect area = client;
-    QWidget* widget = painterOf(hwnd, area);
-    if (widget == nullptr)
+void invalidate(HWND hwnd, const RECT* area) {
+    if (!hasWidget(hwnd))
         return;
     hwnd->invalidated = true;
-    widget->update(area);
+    backend().invalidate(hwnd, area);
 }
 
 } // namespace platform::ui

@@ -4,20 +4,13 @@
 
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/UiTesting.h"
-
-#include <QColor>
-#include <QFont>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
+#include "platform/ui/core/WindowBackend.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 class CDC;
-class QPainter;
 
 namespace platform::ui {
 
@@ -34,22 +27,35 @@ bool isLiveGdiObject(const void* handle);
 // Deletes a live object (shared ones stay); false when handle names none.
 bool deleteGdiObject(const void* handle);
 
-QColor toQColor(COLORREF color);
-COLORREF toColorRef(const QColor& color);
-
-// The face a template or CreatePointFont names, with the fallbacks for faces this system lacks.
-QFont fontOf(const LOGFONTW& logFont);
 // The character height in pixels of nPointSize tenths of a point at dpi, as CreatePointFont computes it.
 LONG pointFontHeight(int nPointSize, int dpi);
 // The screen's logical resolution.
 int screenDpi();
 
+// The classic light colour scheme of the platform.
+constexpr COLORREF systemColor(int index) {
+    switch (index) {
+    case COLOR_WINDOW:
+        return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_3DFACE:
+        return RGB(240, 240, 240);
+    case COLOR_GRAYTEXT:
+        return RGB(109, 109, 109);
+    case COLOR_HOTLIGHT:
+        return RGB(0, 102, 204);
+    default:
+        return RGB(0, 0, 0);
+    }
+}
+
 struct ImageListData {
     int cx = 0;
     int cy = 0;
     UINT flags = 0;
-    int count = 0;               // images added
-    std::vector<QPixmap> images; // their pixels; none in the windowless backend
+    int count = 0;                        // images added
+    std::unique_ptr<NativeObject> images; // their pixels; none in the windowless backend
 };
 
 } // namespace platform::ui
@@ -59,18 +65,18 @@ struct HBRUSH__ : platform::ui::GdiObjectBase {
 };
 
 struct HFONT__ : platform::ui::GdiObjectBase {
-    std::optional<QFont> font; // the face as installed; none in the windowless backend
+    std::unique_ptr<platform::ui::NativeObject> font; // the face as installed; none in the windowless backend
     LOGFONTW logFont{};
 };
 
 struct HBITMAP__ : platform::ui::GdiObjectBase {
     int width = 0;
     int height = 0;
-    QImage image; // 24-bit RGB; never decoded in the windowless backend
+    std::unique_ptr<platform::ui::NativeObject> image; // 24-bit RGB; never decoded in the windowless backend
 };
 
 struct HICON__ {
-    QIcon icon;
+    std::unique_ptr<platform::ui::NativeObject> icon; // its images; none in the windowless backend
 };
 
 struct HIMAGELIST__ {
@@ -81,7 +87,7 @@ struct HIMAGELIST__ {
 struct HDC__ {
     CDC* wrapper = nullptr;
     HWND hwnd = nullptr;
-    QPainter* painter = nullptr; // set while a paint of hwnd runs
+    platform::ui::NativePainter* painter = nullptr; // set while a paint of hwnd runs
     int bkMode = OPAQUE;
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);

@@ -1,9 +1,9 @@
 #pragma once
-// Inside the framework: task dialogs and message boxes, two forms of one Qt message window that
-// runs in the framework's modal loop.
+// Inside the framework: task dialogs and message boxes, two forms of one message window of the
+// backend that runs in the framework's modal loop.
 
 #include "platform/ui/UiTesting.h"
-#include "platform/ui/qt/WindowObject.h"
+#include "platform/ui/core/WindowObject.h"
 
 namespace platform::ui {
 
@@ -13,6 +13,5 @@ LRESULT messageWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // Test seam.
 void setMessageAnswerer(std::function<int(const platform::testing::ShownMessage&)> answerer);
-platform::testing::MessageWindowContent describeMessage(HWND hwnd);
 
 } // namespace platform::ui
