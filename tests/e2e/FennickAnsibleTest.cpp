@@ -203,7 +203,7 @@ TEST(FennickAnsibleRole, FailsWithTheFailureTheReportTells) {
          "Zentrova Fonts 2.1: its installer ended with status 67"},
         {"connection test failed",
          {},
-         {{"http_proxy", "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort())}},
+         {{"http_proxy", "http://127.0.0.1:" + std::to_string(testsupport::refusingLoopbackPort())}},
          "Connection Test Failed: "},
     };
     for (const Case& c : cases) {

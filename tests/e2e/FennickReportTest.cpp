@@ -150,7 +150,7 @@ const ReportCase kCases[] = {
      {},
      [](const ReportingDemo&, auto&, std::vector<std::string>& overrides) {
          overrides.push_back("http_proxy=http://127.0.0.1:" +
-                             std::to_string(testsupport::unusedLoopbackPort()));
+                             std::to_string(testsupport::refusingLoopbackPort()));
      },
      2,
      kNotReached,
@@ -358,7 +358,7 @@ TEST(FennickReportWriting, ReplacesTheFileWholeAndNeverWritesThroughALink) {
     ReportingDemo demo;
     const std::vector<std::string> unreachable = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                                                   "http_proxy=http://127.0.0.1:" +
-                                                      std::to_string(testsupport::unusedLoopbackPort())};
+                                                      std::to_string(testsupport::refusingLoopbackPort())};
     const fs::path elsewhere = demo.root() / "elsewhere.json";
     testsupport::writeFileBytes(elsewhere, "kept");
     fs::create_symlink(elsewhere, demo.report());
@@ -382,7 +382,7 @@ TEST(FennickReportWriting, APathThatCannotBeWrittenIsOneLineAndChangesNoStatus) 
         std::vector<std::string> overrides = kNoDisplay;
         if (exitStatus == 2)
             overrides.push_back("http_proxy=http://127.0.0.1:" +
-                                std::to_string(testsupport::unusedLoopbackPort()));
+                                std::to_string(testsupport::refusingLoopbackPort()));
         const ProgramRun plain = site.run({"--quiet", site.catalogue().string()}, overrides);
         overrides.push_back("FENNICK_REPORT=" + missing);
         const ProgramRun run = site.run({"--quiet", site.catalogue().string()}, overrides);

@@ -103,7 +103,7 @@ TEST_P(UnattendedDemoRun, EndsByItselfWithTheStatusOfWhatHappened) {
     std::unique_ptr<testsupport::FixtureServer> gate;
     if (c.route == Route::Unreachable)
         overrides.push_back("http_proxy=http://127.0.0.1:" +
-                            std::to_string(testsupport::unusedLoopbackPort()));
+                            std::to_string(testsupport::refusingLoopbackPort()));
     if (c.route == Route::ProxyDemand) {
         gate = std::make_unique<testsupport::FixtureServer>(
             testsupport::FixtureOptions{.proxyAuth = "nobody:knows"});
@@ -214,7 +214,7 @@ TEST(FennickUnderAGermanLocale, WritesEnglishLinesWhileItsMessagesStayGerman) {
     const ProgramRun run =
         site.run({"--quiet", site.catalogue().string()},
                  {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL=de_DE.UTF-8",
-                  "http_proxy=http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort())});
+                  "http_proxy=http://127.0.0.1:" + std::to_string(testsupport::refusingLoopbackPort())});
     EXPECT_EQ(run.exitCode, 2) << run.output;
     // The connection test's line names each address with the system's English text.
     const std::string first = testsupport::connectionTestUrls()[0];

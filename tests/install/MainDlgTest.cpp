@@ -94,7 +94,7 @@ TEST_F(MainDlgTest, ShowsTheCatalogueBeforeTheSequenceStarts) {
     std::vector<int> images;
     const int brushesBefore = platform::testing::brushesCreated();
     const std::u16string path = catalogue(
-        "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/files",
+        "http://127.0.0.1:" + std::to_string(refusingLoopbackPort()) + "/files",
         {{"One", "1.xml"}, {"Two", "2.xml"}, {"Three", "3.xml"}, {"Two", "2b.xml"}, {"Five", "5.xml"}});
     const INT_PTR result = dlg.Run(path, [&](HWND hwnd) {
         CWnd::FromHandle(hwnd)->GetWindowText(caption);

@@ -130,7 +130,7 @@ TEST_F(RetryTest, TransientFailuresAreTriedThreeTimesMoreAndOthersNever) {
 }
 
 TEST_F(RetryTest, ARefusedConnectionIsTriedAgainAndTheLastFailureShown) {
-    const std::string url = "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/x";
+    const std::string url = "http://127.0.0.1:" + std::to_string(refusingLoopbackPort()) + "/x";
     testing::internal::CaptureStderr();
     const Outcome o = download(url, direct(), file("r"));
     const std::string stderrText = testing::internal::GetCapturedStderr();

@@ -121,7 +121,7 @@ TEST_F(DownloadTest, FailuresCarryTheirOperationAndText) {
          ERROR_INTERNET_UNRECOGNIZED_SCHEME, u"", false},
         {"name not resolved", "http://" + longLabel + ".invalid/x", file("2"), Outcome::System,
          u"InternetOpenUrl", ERROR_INTERNET_NAME_NOT_RESOLVED, u"", false},
-        {"refused", "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/x", file("3"),
+        {"refused", "http://127.0.0.1:" + std::to_string(refusingLoopbackPort()) + "/x", file("3"),
          Outcome::System, u"InternetOpenUrl", ERROR_INTERNET_CANNOT_CONNECT, u"", false},
         {"404", m_server.url("/status/404"), file("4"), Outcome::Text, u"HttpQueryInfo", 0,
          u"HttpQueryInfo\r\n  HTTP Status 404", false},

@@ -242,7 +242,7 @@ TEST_F(ConnectionTest, WithoutARecordTheStoredSettingsAreTested) {
 TEST_F(ConnectionTest, AnUnreachableProxyFailsEveryAttemptWithTheSystemText) {
     ScriptedMessages messages;
     messages.answer(IDCLOSE);
-    const ProxySettings unreachable = viaProxy("127.0.0.1:" + std::to_string(unusedLoopbackPort()));
+    const ProxySettings unreachable = viaProxy("127.0.0.1:" + std::to_string(refusingLoopbackPort()));
     BOOL flag = TRUE;
     EXPECT_FALSE(theApp.TestConnection(TRUE, &unreachable, &flag));
     EXPECT_FALSE(flag);

@@ -243,7 +243,7 @@ TEST_P(InternetFailures, OpenNoRequestAndCarryTheirCode) {
 
 namespace {
 std::string refusedUrl(const FixtureServer&) {
-    return "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()) + "/";
+    return "http://127.0.0.1:" + std::to_string(testsupport::refusingLoopbackPort()) + "/";
 }
 // A label of 64 letters is no DNS name: the resolver refuses it without asking any server.
 const std::string kUnresolvable = std::string(64, 'a') + ".invalid";

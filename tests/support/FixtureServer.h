@@ -87,6 +87,11 @@ TestCertificate makeTestCertificate(const std::filesystem::path& folder);
 
 // A port on 127.0.0.1 that was free a moment ago (nothing listens there).
 int unusedLoopbackPort();
+
+// A loopback port that refuses every connection until the test program ends: bound by this
+// process and never listened on, so no other test can take it meanwhile (as it could a port that
+// was merely free a moment ago).
+int refusingLoopbackPort();
 // Whether something accepts connections on port of 127.0.0.1.
 bool acceptsOnLoopback(int port);
 // Starts a server program (argv as for ChildProcess) and waits until it accepts connections on port
