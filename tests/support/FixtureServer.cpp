@@ -142,21 +142,11 @@ TestCertificate makeTestCertificate(const std::filesystem::path& folder) {
     return made;
 }
 
-int unusedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(fd);
-    if (!bound)
-        throw std::runtime_error("no free loopback port");
-    return ntohs(address.sin_port);
-}
+namespace {
 
-int refusingLoopbackPort() {
+// A socket bound to a port of 127.0.0.1 that the system chose, and that port; throws when there is
+// none.
+int boundLoopbackSocket(int& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -166,10 +156,25 @@ int refusingLoopbackPort() {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (fd >= 0)
             ::close(fd);
-        throw std::runtime_error("no loopback port to hold");
+        throw std::runtime_error("no free loopback port");
     }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+int unusedLoopbackPort() {
+    int port = 0;
+    ::close(boundLoopbackSocket(port));
+    return port;
+}
+
+int refusingLoopbackPort() {
+    int port = 0;
     // Held until the program exits, which closes it.
-    return ntohs(address.sin_port);
+    boundLoopbackSocket(port);
+    return port;
 }
 
 bool acceptsOnLoopback(int port) {
